@@ -26,3 +26,5 @@ platform::LResult EmptyPane::OnMessage(platform::Message& message) {
     ++m_received;
     return m_handler ? m_handler->OnMessage(message) : 0;
 }
+
+QSize EmptyPane::sizeHint() const { return QDockWidget::sizeHint().expandedTo({0, m_usableHeight}); }

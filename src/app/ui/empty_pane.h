@@ -21,8 +21,14 @@ public:
     // Puts the pane's finished contents in place of the notice; its messages go to `handler`.
     void SetContents(QWidget* contents, platform::MessageTarget* handler);
 
+    // The height the pane asks for as its own when the window's height is shared out among the
+    // panes of its column; the contents' own hint when they ask for more.
+    void SetUsableHeight(int height) { m_usableHeight = height; }
+    QSize sizeHint() const override;
+
 private:
     unsigned m_id;
     int m_received = 0;
+    int m_usableHeight = 0;
     platform::MessageTarget* m_handler = nullptr;
 };

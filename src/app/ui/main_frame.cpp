@@ -22,6 +22,7 @@
 #include "app/ui/busy_window.h"
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/empty_pane.h"
+#include "app/ui/status_bar_pane.h"
 #include "app/workspace_store.h"
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
@@ -417,7 +418,7 @@ QMenu* CMainFrame::MenuOf(unsigned id) const {
 }
 
 void CMainFrame::SetStatusText(int pane, const std::string& gbk) {
-    if (QLabel* label = StatusPane(pane)) label->setText(GbkToQString(gbk));
+    if (pane >= 0 && pane < static_cast<int>(m_statusPanes.size())) m_statusPanes[pane]->SetText(GbkToQString(gbk));
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& gbk) {

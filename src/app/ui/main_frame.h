@@ -30,6 +30,7 @@ class QDockWidget;
 class CChessView;
 class CChessDoc;
 class EmptyPane;
+class StatusBarPane;
 class WorkspaceStore;
 struct WindowPlace;
 namespace platform {
@@ -120,6 +121,9 @@ public:
     // the store grows within the screen, and panes beside or below the board give up room down to
     // their main columns.
     void GiveBoardItsRoom();
+    // The score curve pane's height, up to what shows its curve and scale, taken from the panes
+    // below it down to their least heights.
+    void GiveCurveItsRoom();
     // A first start without a chosen piece set: when the window is first given its room, the
     // largest built-in set whose board, with the panes' first sizes, fits the screen's free area
     // is chosen (and kept as the choice).
@@ -241,7 +245,7 @@ private:
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;
-    std::vector<QLabel*> m_statusPanes;
+    std::vector<StatusBarPane*> m_statusPanes;
     std::vector<EmptyPane*> m_bossHiddenPanes;
     std::vector<CommandHandler> m_routes;
     std::function<bool()> m_onClose;

@@ -51,9 +51,9 @@ constexpr int kSideDockWidth = 340;
 constexpr int kBookMainColumns = 7;
 constexpr int kDockSideMargins = 8;
 constexpr int kBottomDockHeight = 140;
+constexpr int kUsableCurveHeight = 64;  // the pane's title and a curve with its score scale
 // What the panes keep when the board needs their room.
 constexpr int kLeastSideDockWidth = 220;
-constexpr int kLeastBottomDockHeight = 90;
 // How long a window restored maximised waits for the window manager to give it its size: the
 // panes' kept sizes are put back until then.
 constexpr int kMaximiseWaitMs = 10000;
@@ -102,6 +102,7 @@ void CMainFrame::CreatePanes() {
         m_panes[spec.id] = pane;
         pane->toggleViewAction()->setVisible(false);
     }
+    m_panes.at(ID_PANE_CURVE)->SetUsableHeight(kUsableCurveHeight);
 }
 
 void CMainFrame::DockPanesAtFirst() {
@@ -141,8 +142,23 @@ int CMainFrame::SideDockWidthAtFirst() const {
 
 void CMainFrame::SizeDocksAtFirst() {
     resizeDocks({m_panes.at(ID_PANE_CURVE), m_panes.at(ID_PANE_BOOK)}, {50, 150}, Qt::Vertical);
+    GiveCurveItsRoom();
     resizeDocks({m_panes.at(ID_PANE_CURVE)}, {SideDockWidthAtFirst()}, Qt::Horizontal);
     resizeDocks({m_panes.at(ID_PANE_ANALYSIS)}, {kBottomDockHeight}, Qt::Vertical);
+}
+
+// In a short window (a screen scaled by two) the column's share left the curve a strip with no
+// room for its scale, and a window made smaller takes its height from the curve first: the curve
+// takes what it needs from the book pane below it.
+void CMainFrame::GiveCurveItsRoom() {
+    QDockWidget* curve = m_panes.at(ID_PANE_CURVE);
+    if (curve->isHidden() || curve->isFloating()) return;
+    if (layout()) layout()->activate();
+    // The panes below keep their least heights: the curve gets what is there up to its own.
+    const int lacking = kUsableCurveHeight - curve->height();
+    QDockWidget* below = m_panes.at(ID_PANE_BOOK);
+    if (lacking > 0 && !below->isHidden() && !below->isFloating())
+        resizeDocks({curve, below}, {kUsableCurveHeight, below->height() - lacking}, Qt::Vertical);
 }
 
 // Every pane back at its first place and size; the panes of other work hidden, the preset's own
@@ -308,9 +324,11 @@ void CMainFrame::NarrowDocksForBoard() {
         QList<int> sizes;
         for (const auto& [id, pane] : m_panes) {
             if (pane->isHidden() || pane->isFloating() || dockWidgetArea(pane) != area) continue;
-            const int size = orientation == Qt::Horizontal ? pane->width() : pane->height();
+            const bool across = orientation == Qt::Horizontal;
+            const int size = across ? pane->width() : pane->height();
+            const QSize minimum = pane->minimumSizeHint();
             docks << pane;
-            sizes << std::max(least, size - shortfall);
+            sizes << std::max({least, size - shortfall, across ? minimum.width() : minimum.height()});
         }
         if (!docks.isEmpty()) resizeDocks(docks, sizes, orientation);
     };
@@ -318,7 +336,9 @@ void CMainFrame::NarrowDocksForBoard() {
     // reach what the board needs or the panes' least sizes.
     for (int round = 0; round < 3; ++round) {
         narrow(Qt::RightDockWidgetArea, Qt::Horizontal, need.width() - m_view->width(), kLeastSideDockWidth);
-        narrow(Qt::BottomDockWidgetArea, Qt::Vertical, need.height() - m_view->height(), kLeastBottomDockHeight);
+        // A bottom pane keeps its own least height (the analysis pane's header and first line): on
+        // a short screen (a laptop's at twice the scale) every line of it is the board's.
+        narrow(Qt::BottomDockWidgetArea, Qt::Vertical, need.height() - m_view->height(), 0);
         if (layout()) layout()->activate();
     }
 }
@@ -334,6 +354,8 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
             m_boardRoomPending = false;
             PutBackDockSizes();
             NarrowDocksForBoard();
+            // The first run's window is fitted to the screen after it was shown.
+            if (!m_geometryRestored && !isMaximized() && !isFullScreen()) GiveCurveItsRoom();
         });
     }
 }

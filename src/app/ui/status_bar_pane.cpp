@@ -1,5 +1,8 @@
 #include "app/ui/status_bar_pane.h"
 
+#include <QPainter>
+#include <QStyle>
+
 #include <algorithm>
 #include <utility>
 
@@ -22,3 +25,34 @@ int StatusBarPane::Width() const {
 QSize StatusBarPane::sizeHint() const { return {Width(), QLabel::sizeHint().height()}; }
 
 QSize StatusBarPane::minimumSizeHint() const { return {m_width, QLabel::minimumSizeHint().height()}; }
+
+void StatusBarPane::SetText(const QString& text) {
+    setText(text);
+    ShowWholeTextAsToolTip();
+}
+
+// Inside the frame, less the half 'x' a framed label leaves before its text and as much after it.
+QRect StatusBarPane::TextRoom() const {
+    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    return contentsRect().adjusted(indent, 0, -indent, 0);
+}
+
+QString StatusBarPane::ShownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, TextRoom().width()));
+}
+
+void StatusBarPane::ShowWholeTextAsToolTip() { setToolTip(ShownText() == text() ? QString() : text()); }
+
+void StatusBarPane::paintEvent(QPaintEvent* event) {
+    const QString shown = ShownText();
+    if (shown == text()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, TextRoom(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+}
+
+void StatusBarPane::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    ShowWholeTextAsToolTip();
+}

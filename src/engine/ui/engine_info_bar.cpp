@@ -42,6 +42,9 @@ CEngineInfoBar::CEngineInfoBar(QWidget* parent)
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(kAnalysisRowHeight);
     m_grid->horizontalHeader()->setFixedHeight(kAnalysisRowHeight);
+    // The header and one line: a scroll area's own least height (its scroll bar's) made this pane
+    // and the board too tall together for a short screen (a laptop's at twice the scale).
+    m_grid->setMinimumHeight(2 * kAnalysisRowHeight + 2 * m_grid->frameWidth());
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setStyleSheet(
         "QTableView { background-color: rgb(230,231,232); gridline-color: rgb(159,159,255); }"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -80,6 +81,11 @@ CHisMoveBar::CHisMoveBar(Links links, QWidget* parent)
     QFont font(QStringLiteral("MS Shell Dlg"));
     font.setPointSize(10);  // 200 twips
     m_edit->setFont(font);
+    // Two lines of a comment are enough to see there is one. The box's own least height (70) made
+    // this pane, with the move list's three rows, the tallest of the side column, and the
+    // window's least height then outgrew a screen scaled by two.
+    m_edit->setMinimumHeight(2 * QFontMetrics(font).lineSpacing() + 2 * m_edit->frameWidth() +
+                             2 * static_cast<int>(m_edit->document()->documentMargin()));
     QPalette editColours = m_edit->palette();
     editColours.setColor(QPalette::Base, QColor(204, 255, 204));
     editColours.setColor(QPalette::Text, Qt::black);

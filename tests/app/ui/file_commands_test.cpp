@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,6 +45,34 @@ std::string ReadBytesOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Answers a file dialog of the program's once it is open, as a user who types the name into its
+// name box and presses the button; an empty path is Cancel. The name goes into the box itself:
+// QFileDialog::selectFile leaves the box as it is while the box has the focus, and whether it has
+// it by then depends on when the offscreen platform activated the dialog (the dialog then stayed
+// open, and the test with it). A dialog that does not take the answer is failed and closed.
+std::shared_ptr<bool> AnswerFileDialog(const QString& objectName, const std::string& path) {
+    auto answered = std::make_shared<bool>(false);
+    shell_test::OnModal(
+        objectName,
+        [path](QDialog& dialog) {
+            if (path.empty()) return dialog.reject();
+            auto& files = static_cast<QFileDialog&>(dialog);
+            auto* box = files.findChild<QLineEdit*>("fileNameEdit");
+            if (!box) {
+                ADD_FAILURE() << "the file dialog has no name box";
+                return dialog.reject();
+            }
+            box->setText(QString::fromStdString(path));
+            QMetaObject::invokeMethod(&files, "accept");
+            if (files.isVisible()) {
+                ADD_FAILURE() << "the file dialog did not take " << path;
+                files.reject();
+            }
+        },
+        answered);
+    return answered;
+}
+
 class FileCommandsTest : public ShellFixture {
 protected:
     CChessDoc& Doc() { return *app->Document(); }
@@ -66,6 +95,22 @@ protected:
             QMetaObject::invokeMethod(dialog, "accept");
         });
         app->Frame()->OnCommand(command);
+    }
+
+    // How many times the program has asked whether to save the game on the board.
+    int AskedToSave() const {
+        const auto asked = prompter.Asked();
+        return static_cast<int>(std::count_if(asked.begin(), asked.end(), [](const platform::Question& q) {
+            return q.text.find(kSaveModified) != std::string::npos && q.buttons == platform::Buttons::YesNoCancel;
+        }));
+    }
+
+    // The moves of the game in a record file, none when it cannot be read.
+    std::vector<MOVE> MovesIn(const std::string& file) {
+        auto game = std::make_unique<CChessGame>();
+        CChessRecord header;
+        if (!header.ReadRecordFile(*game, file).ok) return {};
+        return Moves(*game);
     }
 
     std::vector<MOVE> Moves(const CChessGame& game) {
@@ -234,12 +279,6 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
 // stop when the user stays. A record as it was opened, or a game saved since, asks nothing.
 TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     Start();
-    const auto askedToSave = [&] {
-        const auto asked = prompter.Asked();
-        return std::count_if(asked.begin(), asked.end(), [](const platform::Question& q) {
-            return q.text.find(kSaveModified) != std::string::npos && q.buttons == platform::Buttons::YesNoCancel;
-        });
-    };
     const MOVE first = FirstListedMove();
     ASSERT_NO_FATAL_FAILURE(ClickMove(first));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
@@ -247,7 +286,7 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     // New, and the user stays: the game is there still.
     prompter.Expect(platform::Answer::Cancel);
     app->Frame()->OnCommand(57600);
-    EXPECT_EQ(askedToSave(), 1);
+    EXPECT_EQ(AskedToSave(), 1);
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(g_bNewDocument, 0);
     EXPECT_EQ(Doc().PlayedPly(), 2);
@@ -256,14 +295,14 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     prompter.Expect(platform::Answer::No);
     app->Frame()->OnCommand(57600);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
-    EXPECT_EQ(askedToSave(), 2);
+    EXPECT_EQ(AskedToSave(), 2);
 
     // A record as it was opened: a new game asks nothing.
     const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     Open(record);
     app->Frame()->OnCommand(57600);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
-    EXPECT_EQ(askedToSave(), 2);
+    EXPECT_EQ(AskedToSave(), 2);
 
     // Exit with a move played: the user stays, then lets the game go; the program closes.
     ASSERT_NO_FATAL_FAILURE(ClickMove(first));
@@ -271,13 +310,63 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     prompter.Expect(platform::Answer::Cancel);
     app->Frame()->close();
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(askedToSave(), 3);
+    EXPECT_EQ(AskedToSave(), 3);
     EXPECT_FALSE(app->ShutDown());
     EXPECT_TRUE(app->Frame()->isVisible());
     prompter.Expect(platform::Answer::No);
     app->Frame()->close();
     ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
-    EXPECT_EQ(askedToSave(), 4);
+    EXPECT_EQ(AskedToSave(), 4);
+    app.reset();
+}
+
+// Saving when asked: the save dialog, a file that holds the game, then what the command was for;
+// nothing played since, the next command asks nothing. A save dialog cancelled loses nothing: the
+// game and the program stay.
+TEST_F(FileCommandsTest, SavingWhenAskedWritesTheGameAndTheCommandGoesOn) {
+    Start();
+    const MOVE first = FirstListedMove();
+    ASSERT_NO_FATAL_FAILURE(ClickMove(first));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+
+    // New: saved, then the new game.
+    prompter.Expect(platform::Answer::Yes);
+    const auto saved = AnswerFileDialog("SaveRecordDialog", folder.file("played"));
+    app->Frame()->OnCommand(57600);
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(AskedToSave(), 1);
+    EXPECT_EQ(MovesIn(folder.file("played.pgn")), std::vector<MOVE>{first});
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
+    EXPECT_EQ(Doc().Game().m_nLastPly, 1);
+    EXPECT_EQ(Doc().m_strRecordPath, kNoRecordPath);
+
+    // Nothing played since: new asks nothing, and the saved file stays as it was.
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0; }));
+    EXPECT_EQ(AskedToSave(), 1);
+    EXPECT_EQ(MovesIn(folder.file("played.pgn")), std::vector<MOVE>{first});
+
+    // Exit with a move played, the save dialog cancelled: the program stays with the game.
+    ASSERT_NO_FATAL_FAILURE(ClickMove(first));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+    prompter.Expect(platform::Answer::Yes);
+    const auto cancelled = AnswerFileDialog("SaveRecordDialog", "");
+    app->Frame()->close();
+    EXPECT_TRUE(*cancelled);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(AskedToSave(), 2);
+    EXPECT_FALSE(app->ShutDown());
+    EXPECT_TRUE(app->Frame()->isVisible());
+    EXPECT_EQ(Doc().PlayedPly(), 2);
+
+    // Exit, saved this time: the file, and the program ends.
+    prompter.Expect(platform::Answer::Yes);
+    const auto kept = AnswerFileDialog("SaveRecordDialog", folder.file("kept"));
+    app->Frame()->close();
+    EXPECT_TRUE(*kept);
+    ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
+    EXPECT_EQ(AskedToSave(), 3);
+    EXPECT_EQ(MovesIn(folder.file("kept.pgn")), std::vector<MOVE>{first});
     app.reset();
 }
 

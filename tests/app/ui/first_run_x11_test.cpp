@@ -3,13 +3,17 @@
 // columns. Its picture is saved for people to look at.
 #include <gtest/gtest.h>
 #include <QRect>
+#include <QSize>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "running_copy.h"
+#include "saved_layout.h"
 #include "xvfb_display.h"
 
 namespace {
@@ -19,7 +23,8 @@ namespace fs = std::filesystem;
 struct Screen {
     int width;
     int height;
-    int pieceSet;  // the built-in set a first start picks: the largest whose board fits
+    int pieceSet;   // the built-in set a first start picks: the largest whose board fits
+    int scale = 1;  // QT_SCALE_FACTOR
 };
 
 class FirstRunX11Test : public ::testing::TestWithParam<Screen> {
@@ -38,35 +43,47 @@ protected:
 // every row in an overflow button.
 constexpr int kRoomForToolBarRows = 1080;
 
+constexpr unsigned kCurvePane = 32803;
+// A curve with its scale and a few moves' columns; the pane was once a 20-pixel strip.
+constexpr int kUsableCurveHeight = 60;
+
 TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
     const Screen screen = GetParam();
+    // The copy takes the test's environment with the scale in it.
+    setenv("QT_SCALE_FACTOR", std::to_string(screen.scale).c_str(), 1);
     RunningCopy copy(folder.path(), x.Name());
+    unsetenv("QT_SCALE_FACTOR");
     const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
     const QImage picture = x.SettledPicture(*main);
     const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
-    const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                             (screen.scale > 1 ? "_scale_" + std::to_string(screen.scale) : "");
     picture.save(QString::fromStdString((shots / ("frame_first_run_" + name + ".png")).string()));
 
     const QRect place = x.PlaceOf(*main);
     EXPECT_TRUE(QRect(0, 0, screen.width, screen.height).contains(place))
         << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
-    EXPECT_GE(place.width(), kRoomForToolBarRows);
+    EXPECT_GE(place.width(), std::min(kRoomForToolBarRows * screen.scale, screen.width));
     x.Close(*main);
     EXPECT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
     // The set chosen is kept for the next start as a choice of the user's would be.
     EXPECT_NE(ReadBytes(folder / "setting.ini").find("PieceImageIndex=" + std::to_string(screen.pieceSet)),
               std::string::npos)
         << ReadBytes(folder / "setting.ini");
+    EXPECT_GE(SavedPaneSize(ReadBytes(folder / "bcg.xml"), kCurvePane).height(), kUsableCurveHeight)
+        << ReadBytes(folder / "bcg.xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test,
                          ::testing::Values(Screen{1366, 768, 32886}, Screen{1600, 1000, 32884},
-                                           Screen{1920, 1080, 32884}),
+                                           Screen{1920, 1080, 32884}, Screen{2560, 1600, 32886, 2},
+                                           Screen{1920, 1080, 32886, 2}, Screen{1600, 1000, 32886, 2}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.scale > 1 ? "_scale_" + std::to_string(info.param.scale) : "");
                          });
 
 }  // namespace

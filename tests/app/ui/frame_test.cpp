@@ -20,10 +20,13 @@
 #include "app/status_texts.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/status_bar_pane.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/search_ctrl.h"
 #include "engine/engine_output.h"
+#include "online/lan_texts.h"
+#include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
@@ -226,6 +229,62 @@ TEST_F(FrameTest, StatusPanesShowTheirLongestTextsWhole) {
         const int indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
         EXPECT_LE(indent + label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
             << shown.toStdString();
+    }
+}
+
+// A note longer than the last pane's room (a LAN game's start names both engines) ends in "…"
+// in the first run's window on a 1366x768 screen (1100x743) and a narrower one, and the pane's
+// tool tip holds it whole; a note that fits is drawn whole with no tip. The room goes with the
+// window: made wide, the long note is whole.
+TEST_F(FrameTest, ALongStatusNoteEndsInAnEllipsisAndIsWholeInTheToolTip) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    ENGINE_STATUS status;
+    status.flags = SF_CURMOVE | SF_CURMOVECOUNT | SF_DEPTH | SF_SCORE | SF_NPS | SF_TIME | SF_THREADSHASH;
+    status.moveText = platform::QStringToGbk(QString::fromUtf8("炮二平七"));
+    status.count = 99;
+    status.depth = 21;
+    status.score = -321;
+    status.nps = 1'234'000;
+    status.time = 62'000;
+    const StatusTexts texts = EngineStatusTexts(status, true, {false, 8, 256});
+    for (int pane = 0; pane < 6; ++pane)
+        if (texts[pane]) frame->SetStatusText(pane, *texts[pane]);
+    const std::string engine = "Fairy-Stockfish 14.0.1 LB (UCI_Variant xiangqi)";
+    const std::string start = platform::FormatText(online::kLanGameStarts, engine.c_str(), engine.c_str());
+    const std::string won = online::kLanRedWon;
+    auto* note = static_cast<StatusBarPane*>(frame->StatusPane(7));
+
+    struct Case {
+        QSize window;
+        const std::string* text;
+        bool cut;
+        const char* shot;
+    };
+    const Case cases[] = {{{1100, 743}, &start, true, "status_note_cut_first_run_1366x768"},
+                          {{1100, 743}, &won, false, nullptr},
+                          {{900, 600}, &start, true, nullptr},
+                          {{2400, 768}, &start, false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + (c.text == &start ? " start" : " result"));
+        frame->resize(c.window);
+        frame->SetStatusText(7, *c.text);
+        ASSERT_TRUE(shell_test::PumpUntil([&] { return frame->size() == c.window; }));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const QString whole = platform::GbkToQString(*c.text);
+        const QString shown = note->ShownText();
+        EXPECT_EQ(note->text(), whole);
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(shown), note->contentsRect().width()) << shown.toStdString();
+        if (c.cut) {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GE(shown.size(), 12) << "the note's start is readable";
+            EXPECT_EQ(note->toolTip(), whole);
+        } else {
+            EXPECT_EQ(shown, whole);
+            EXPECT_EQ(note->toolTip(), QString());
+        }
+        if (c.shot) SaveShot(*frame, c.shot);
     }
 }
 

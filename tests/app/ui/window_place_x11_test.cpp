@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "running_copy.h"
+#include "saved_layout.h"
 #include "xvfb_display.h"
 
 #include <X11/Xatom.h>
@@ -151,8 +153,21 @@ void SetMaximised(const XvfbDisplay& x, Window window, bool maximised) {
     XFlush(x.X());
 }
 
+// Whether the window manager holds the window maximised both ways (_NET_WM_STATE).
+bool IsMaximised(const XvfbDisplay& x, Window window) {
+    return x.HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x.HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+std::string Text(const std::optional<SavedPlace>& place) {
+    return place ? Text(place->normalFrame) + (place->maximised ? " maximised" : " normal") : "none";
+}
+
 class WindowPlaceX11Test : public ::testing::Test {
 protected:
+    explicit WindowPlaceX11Test(int width = 1366, int height = 768)
+        : screen(0, 0, width, height), x(std::to_string(width) + "x" + std::to_string(height) + "x24") {}
+
     void SetUp() override {
         if (!fs::exists(kOpenbox)) {
             GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
@@ -201,24 +216,32 @@ protected:
         return Session([](Window) {});
     }
 
-    // Gives a maximised window its normal size back and waits until it stands at `normal`. A
-    // window that comes back maximised asks the window manager for that state itself; on a loaded
-    // machine that request can arrive after ours and undo it, so ours is made again after a
-    // while, as a user clicks the button again when the first click did nothing.
-    bool MakeNormal(Window main, const QRect& normal) {
+    // Asks the window manager to maximise the window or to give it its normal size back, and
+    // waits until it holds that state at `frame`. The state is set before the frame changes, so
+    // the program has the state's news in its queue before anything the test sends afterwards (a
+    // close). A window that comes back maximised asks the window manager for that state itself;
+    // on a loaded machine that request can arrive after ours and undo it, so ours is made again
+    // after a while, as a user clicks the button again when the first click did nothing.
+    bool MakeState(Window main, bool maximised, const QRect& frame) {
         auto nextAsk = std::chrono::steady_clock::now();
         return XvfbDisplay::WaitFor([&] {
-            if (FrameOf(x, main) == normal) return true;
+            if (IsMaximised(x, main) == maximised && FrameOf(x, main) == frame) return true;
             if (std::chrono::steady_clock::now() >= nextAsk) {
-                SetMaximised(x, main, false);
+                SetMaximised(x, main, maximised);
                 nextAsk = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             }
             return false;
         });
     }
+    bool MakeNormal(Window main, const QRect& normal) { return MakeState(main, false, normal); }
+    // A maximised frame covers the whole screen here (no panel takes a part of it); the normal
+    // frame of the first run is as tall as the screen, so the frame's height alone cannot tell.
+    bool MakeMaximised(Window main) { return MakeState(main, true, screen); }
 
-    const QRect screen{0, 0, 1366, 768};
-    XvfbDisplay x{"1366x768x24"};
+    std::optional<SavedPlace> Saved() const { return ReadSavedPlace(ReadBytes(folder / "bcg.xml")); }
+
+    const QRect screen;
+    XvfbDisplay x;
     std::optional<Openbox> m_openbox;
     TempFolder folder;
 };
@@ -235,11 +258,10 @@ TEST_F(WindowPlaceX11Test, TheFirstRunsFrameLiesOnTheScreenAndComesBackAtEverySt
 TEST_F(WindowPlaceX11Test, MaximisedSessionsLeaveTheNormalPlaceWhereItWas) {
     const QRect normal = Session();
     ASSERT_FALSE(normal.isEmpty());
-    auto maximise = [&](Window main) {
-        SetMaximised(x, main, true);
-        EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return FrameOf(x, main).height() == screen.height(); }));
-    };
+    ASSERT_EQ(Text(Saved()), Text(normal) + " normal");
+    auto maximise = [&](Window main) { EXPECT_TRUE(MakeMaximised(main)) << Text(FrameOf(x, main)); };
     Session(maximise);
+    EXPECT_EQ(Text(Saved()), Text(normal) + " maximised");
     for (int start = 2; start <= 3; ++start) {
         // The window comes back maximised; given its normal size back, it stands where it stood.
         Session([&](Window main) {
@@ -247,13 +269,37 @@ TEST_F(WindowPlaceX11Test, MaximisedSessionsLeaveTheNormalPlaceWhereItWas) {
                 << "start " << start << ": " << Text(FrameOf(x, main)) << " against " << Text(normal);
             maximise(main);
         });
+        EXPECT_EQ(Text(Saved()), Text(normal) + " maximised") << "start " << start;
     }
     // Left normal at last, the next start shows it normal at that place.
-    Session([&](Window main) {
-        // Under load the window manager can take a while: the close must come after the change.
-        EXPECT_TRUE(MakeNormal(main, normal)) << Text(FrameOf(x, main));
-    });
+    Session([&](Window main) { EXPECT_TRUE(MakeNormal(main, normal)) << Text(FrameOf(x, main)); });
+    EXPECT_EQ(Text(Saved()), Text(normal) + " normal");
     EXPECT_EQ(Text(Session()), Text(normal));
+}
+
+// At twice the scale (QT_SCALE_FACTOR=2, as on a high-density screen) the program's toolbars, board
+// and panes ask for twice the pixels: the first run's frame still lies on the screen, title bar
+// and all, and so does the next start's, at the place the first left.
+class ScaledWindowPlaceX11Test : public WindowPlaceX11Test {
+protected:
+    ScaledWindowPlaceX11Test() : WindowPlaceX11Test(1600, 1000) { setenv("QT_SCALE_FACTOR", "2", 1); }
+    ~ScaledWindowPlaceX11Test() override { unsetenv("QT_SCALE_FACTOR"); }
+};
+
+// The score curve, first sized in a window this short, still has the height for its curve and
+// scale (it was a strip showing only "+500/-500"). A place is kept in the program's pixels, two of
+// the screen's each way: the next start's frame may stand one screen pixel off the first's.
+TEST_F(ScaledWindowPlaceX11Test, TheFirstRunsFrameLiesOnTheScreenAtTwiceTheScale) {
+    const QRect first = Session();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(screen.contains(first)) << Text(first);
+    constexpr unsigned kCurvePane = 32803;
+    EXPECT_GE(SavedPaneSize(ReadBytes(folder / "bcg.xml"), kCurvePane).height(), 60) << ReadBytes(folder / "bcg.xml");
+    const QRect second = Session();
+    EXPECT_TRUE(screen.contains(second)) << Text(second);
+    EXPECT_EQ(second.size(), first.size()) << Text(second) << " against " << Text(first);
+    EXPECT_LE(std::abs(second.x() - first.x()), 1) << Text(second) << " against " << Text(first);
+    EXPECT_LE(std::abs(second.y() - first.y()), 1) << Text(second) << " against " << Text(first);
 }
 
 }  // namespace
