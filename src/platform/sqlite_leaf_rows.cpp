@@ -2,40 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/sqlite_page_bytes.h"
+
 namespace {
+
+using platform::sqlite_page::BigEndian;
+using platform::sqlite_page::Varint;
 
 constexpr unsigned char kLeafTable = 0x0D;
 constexpr size_t kLeafHeaderBytes = 8;
 // The file's header before the first page's own.
 constexpr size_t kFileHeaderBytes = 100;
 constexpr size_t kMaxLocalMargin = 35;
-
-std::uint32_t BigEndian(const unsigned char* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-    return value;
-}
-
-// A SQLite varint at `at` (groups of seven bits, most significant first, the ninth byte whole);
-// moves `at` past it. Nothing when it runs past `end`.
-std::optional<std::uint64_t> Varint(const unsigned char* page, size_t& at, size_t end) {
-    // Serial types and small sizes take one byte.
-    if (at < end && page[at] < 0x80) return page[at++];
-    std::uint64_t value = 0;
-    for (int i = 0; i < 9; ++i, ++at) {
-        if (at >= end) return std::nullopt;
-        if (i == 8) {
-            ++at;
-            return value << 8 | page[at - 1];
-        }
-        value = value << 7 | (page[at] & 0x7F);
-        if (!(page[at] & 0x80)) {
-            ++at;
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 // The bytes a value of the serial type takes; nothing for the reserved types.
 std::optional<std::uint64_t> ValueBytes(std::uint64_t type) {

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/sqlite_page_bytes.h"
+
 namespace {
+
+using platform::sqlite_page::BigEndian;
+using platform::sqlite_page::Varint;
 
 // SQLite never builds a deeper tree.
 constexpr int kMaxDepth = 20;
@@ -17,24 +22,6 @@ constexpr int kMinPageSize = 512;
 constexpr int kMinUsableSize = 480;
 // A child's page number, a one-byte key and its cell pointer.
 constexpr size_t kMinInteriorCellBytes = 7;
-
-std::uint32_t BigEndian(const unsigned char* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-    return value;
-}
-
-// A SQLite varint: groups of seven bits, most significant first, the ninth byte whole.
-std::optional<std::int64_t> Varint(const unsigned char* bytes, const unsigned char* end) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (bytes + i >= end) return std::nullopt;
-        if (i == 8) return static_cast<std::int64_t>(value << 8 | bytes[i]);
-        value = value << 7 | (bytes[i] & 0x7F);
-        if (!(bytes[i] & 0x80)) return static_cast<std::int64_t>(value);
-    }
-    return std::nullopt;
-}
 
 // The first page holds the file's 100-byte header before its own.
 size_t HeaderOffset(std::uint32_t page) { return page == 1 ? 100 : 0; }
@@ -59,11 +46,14 @@ bool AddChildren(const char* bytes, std::uint32_t number, std::int64_t lastRowid
         const size_t cell = BigEndian(page + pointers + 2 * i, 2);
         if (cell < pointers + 2 * cells || cell + 5 > usable) return false;
         const std::uint32_t child = BigEndian(page + cell, 4);
-        const std::optional<std::int64_t> key = Varint(page + cell + 4, page + usable);
-        if (child == 0 || !key || (i > 0 && *key <= previous) || *key > lastRowid) return false;
+        size_t at = cell + 4;
+        const std::optional<std::uint64_t> varint = Varint(page, at, usable);
+        if (!varint) return false;
+        const auto key = static_cast<std::int64_t>(*varint);
+        if (child == 0 || (i > 0 && key <= previous) || key > lastRowid) return false;
         pages.push_back(child);
-        lastRowids.push_back(*key);
-        previous = *key;
+        lastRowids.push_back(key);
+        previous = key;
     }
     const std::uint32_t rightmost = BigEndian(page + header + 8, 4);
     if (rightmost == 0) return false;
