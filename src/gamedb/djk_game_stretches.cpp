@@ -27,18 +27,6 @@ constexpr const char* kGameColumnNames[] = {"vno",     "vred",    "vblack", "vec
                                             "vdelete", "vresult", "vver",   "vsize", "vunknown"};
 constexpr int kGameColumnsInPages[] = {0, 5, 6};  // vno, vdelete, vresult
 
-// True when each column of the games table is the builder's, in its place, and stored in the
-// row's record.
-bool HasTheBuildersGameColumns(SqliteDb& db) {
-    SqliteQuery read = db.query("select name, hidden, pk from pragma_table_xinfo('djkii') order by cid;");
-    size_t count = 0;
-    for (; !read.eof(); read.nextRow(), ++count)
-        if (count >= std::size(kGameColumnNames) || read.getStringField(0) != kGameColumnNames[count] ||
-            read.getIntField(1) != 0 || read.getIntField(2) != 0)
-            return false;
-    return !read.failed() && count == std::size(kGameColumnNames);
-}
-
 }  // namespace
 
 DjkGameStretches::DjkGameStretches(SqliteDb& db, std::string namePattern, size_t count)
@@ -83,7 +71,7 @@ void DjkGameStretches::FindPages(SqliteDb& db) {
     const std::optional<DjkFileStamp> stamp = DjkFileStamp::Read(db, db.mainFileName());
     if (!stamp || stamp->header.size() != kGameFileHeaderBytes ||
         stamp->header.compare(0, sizeof kGameFileMagic, kGameFileMagic, sizeof kGameFileMagic) != 0 ||
-        !HasTheBuildersGameColumns(db))
+        !HasTheBuildersColumns(db, "djkii", kGameColumnNames))
         return;
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(stamp->header[i]); };
     const int pageSize = (byte(16) << 8 | byte(17)) == 1 ? 65536 : byte(16) << 8 | byte(17);

@@ -32,18 +32,6 @@ constexpr const char* kTableRoot = "select rootpage from sqlite_master where typ
 constexpr const char* kPositionColumnNames[] = {"vkeyh", "vkeyl", "vno", "vstep", "vnextmove"};
 constexpr int kPositionColumnsInPages[] = {0, 1, 2, 4};  // vkeyh, vkeyl, vno, vnextmove
 
-// True when each column of the position table is the builder's, in its place, and stored in the
-// row's record: no other column, none hidden or generated, none the rowid under another name.
-bool HasTheBuildersColumns(SqliteDb& db) {
-    SqliteQuery read = db.query("select name, hidden, pk from pragma_table_xinfo('djkbk') order by cid;");
-    size_t count = 0;
-    for (; !read.eof(); read.nextRow(), ++count)
-        if (count >= std::size(kPositionColumnNames) || read.getStringField(0) != kPositionColumnNames[count] ||
-            read.getIntField(1) != 0 || read.getIntField(2) != 0)
-            return false;
-    return !read.failed() && count == std::size(kPositionColumnNames);
-}
-
 int PageSizeOf(const std::string& header) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(header[i]); };
     const int size = byte(16) << 8 | byte(17);
@@ -99,7 +87,7 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
     }
     const int usableSize = m_pageSize - static_cast<unsigned char>(stamp.header[20]);
     m_usableSize = usableSize;
-    m_rowsInPages = HasTheBuildersColumns(db);
+    m_rowsInPages = HasTheBuildersColumns(db, "djkbk", kPositionColumnNames);
     const SqliteQuery root = db.query(kTableRoot);
     if (root.failed() || root.eof() || !root.fieldIsInteger(0) || root.getInt64Field(0) <= 0) return false;
     const std::unique_ptr<platform::IoRing> ring = RingOn(m_path, stamp.header, kBatchPages);
@@ -236,4 +224,21 @@ bool DjkPageBatches::AddRowsOfPages(const char* buffer, std::span<const std::uin
         }
     }
     return next == leafRowids.size() || unread();
+}
+
+bool HasTheBuildersColumns(SqliteDb& db, const char* table, std::span<const char* const> names) {
+    std::optional<SqliteStatement> read;
+    try {
+        read.emplace(db.prepare("select name, hidden, pk from pragma_table_xinfo(?) order by cid;"));
+        read->bind(1, std::string_view(table));
+    } catch (const SqliteError&) {
+        return false;  // the rows are then read by SQLite
+    }
+    SqliteQuery rows = read->query();
+    size_t count = 0;
+    for (; !rows.eof(); rows.nextRow(), ++count)
+        if (count >= names.size() || rows.getStringField(0) != names[count] || rows.getIntField(1) != 0 ||
+            rows.getIntField(2) != 0)
+            return false;
+    return !rows.failed() && count == names.size();
 }

@@ -34,6 +34,11 @@ namespace platform {
 class IoRing;
 }
 
+// True when the table's columns are `names`, in that order, each stored in the row's record:
+// no other column, none hidden or generated, none the rowid under another name. Only then may
+// its rows be read from the leaf pages by column number.
+bool HasTheBuildersColumns(SqliteDb& db, const char* table, std::span<const char* const> names);
+
 class DjkPageBatches {
 public:
     // A ring reading the file at `path` (GBK), when the file there is still the one whose first
