@@ -105,7 +105,8 @@ inline void CChessGame::ToggleSideKeys() {
     m_mirrorSwapKey ^= ZOBRIST_RED_TO_MOVE;
 }
 
-void CChessGame::UpdateKeysForMove(int piece, int from, int to, int captured) {
+// Inline in MakeMove: the call was a twentieth of the instructions of playing a record's move.
+inline void CChessGame::UpdateKeysForMove(int piece, int from, int to, int captured) {
     PieceKeys a = KeysOf(piece, from), b = KeysOf(piece, to);
     m_key ^= a.key ^ b.key;
     m_mirrorKey ^= a.mirror ^ b.mirror;

@@ -28,26 +28,6 @@ void ChessPosition::RebuildBits() {
     }
 }
 
-int ChessPosition::MovePiece(MOVE m) {
-    int from = MoveFrom(m), to = MoveTo(m);
-    int piece = m_board[from];
-    int captured = m_board[to];
-    m_board[from] = 0;
-    m_board[to] = piece;
-    m_pieceSquare[piece] = to;
-    m_rankBits[from >> 4] &= ~g_colBit[from];
-    m_fileBits[from & 15] &= ~g_rowBit[from];
-    if (captured) {
-        m_pieceSquare[captured] = 0;
-        m_pieceBits &= ~(1u << (captured - 16));
-    } else {
-        m_rankBits[to >> 4] |= g_colBit[to];
-        m_fileBits[to & 15] |= g_rowBit[to];
-    }
-    m_nSide = OpponentOf(m_nSide);
-    return captured;
-}
-
 void ChessPosition::UnmovePiece(MOVE m, int captured) {
     int from = MoveFrom(m), to = MoveTo(m);
     m_nSide = OpponentOf(m_nSide);

@@ -7,6 +7,11 @@
 
 #include "core/chess_types.h"
 
+// Occupancy bits by square, from core/move_tables.h (which this header does not bring in with all
+// its names), for MovePiece below.
+extern uint16_t g_rowBit[256];
+extern uint16_t g_colBit[256];
+
 class ChessPosition {
 public:
     ChessPosition();
@@ -62,3 +67,24 @@ private:
     bool CannonReaches(int from, int to, int rankOcc, int fileOcc) const;
     bool LineExposes(int king, int from, int to, bool alongRow) const;
 };
+
+// Inline: every move played calls it, and reading a record plays a hundred moves a game.
+inline int ChessPosition::MovePiece(MOVE m) {
+    int from = MoveFrom(m), to = MoveTo(m);
+    int piece = m_board[from];
+    int captured = m_board[to];
+    m_board[from] = 0;
+    m_board[to] = piece;
+    m_pieceSquare[piece] = to;
+    m_rankBits[from >> 4] &= ~g_colBit[from];
+    m_fileBits[from & 15] &= ~g_rowBit[from];
+    if (captured) {
+        m_pieceSquare[captured] = 0;
+        m_pieceBits &= ~(1u << (captured - 16));
+    } else {
+        m_rankBits[to >> 4] |= g_colBit[to];
+        m_fileBits[to & 15] |= g_rowBit[to];
+    }
+    m_nSide = OpponentOf(m_nSide);
+    return captured;
+}

@@ -155,8 +155,11 @@ PgnTag TagOfLine(std::string_view line) {
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return TAG_COUNT;
     const std::string_view name = line.substr(1, blank - 1);
+    // Length and first letter first: most names differ in them, and comparing whole names called
+    // the library for each of the tags tried before the right one.
     for (int tag = 0; tag < TAG_COUNT; ++tag)
-        if (name == kTagNames[tag]) return static_cast<PgnTag>(tag);
+        if (name.size() == kTagNames[tag].size() && name[0] == kTagNames[tag][0] && name == kTagNames[tag])
+            return static_cast<PgnTag>(tag);
     return TAG_COUNT;
 }
 
@@ -390,11 +393,15 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
     // and only its first eight bytes are read. The tests of other encodings look at its first
     // twelve bytes at most, none of which can end a move if they pass.
     if (rest.size() >= 8 && AllHigh(rest.data())) {
-        if (!m_converted && records::pgn::StartsWithBig5PieceName(rest)) {
+        // Both tests look at the first byte first: Big5 piece names lead with 0xA8 to 0xB0, UTF-8
+        // characters of three bytes with 0xE0 to 0xEF, which the GBK characters of a move rarely
+        // do; the calls were a thirtieth of the instructions of reading a GBK move.
+        const auto lead = static_cast<unsigned char>(rest[0]);
+        if (!m_converted && lead - 0xA8u <= 0xB0u - 0xA8u && records::pgn::StartsWithBig5PieceName(rest)) {
             m_needsBig5 = true;
             return 0;
         }
-        if (!m_converted && records::pgn::IsUtf8MoveToken(rest)) {
+        if (!m_converted && (lead & 0xF0) == 0xE0 && records::pgn::IsUtf8MoveToken(rest)) {
             m_needsUtf8 = true;
             return 0;
         }

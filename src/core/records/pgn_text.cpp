@@ -17,6 +17,18 @@ namespace {
 
 bool IsGbkLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
 
+// True when one of the eight bytes at `at` is a quote, a backslash or 0x80 or more: the bytes a
+// tag value's end is looked for at.
+bool QuoteBackslashOrHigh(const char* at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    std::uint64_t eight;
+    std::memcpy(&eight, at, 8);
+    if ((eight & kHighs) != 0) return true;
+    // With no high bit set, a byte of x is zero exactly where the borrow trick flags one.
+    auto anyZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    return anyZero(eight ^ (kOnes * '"')) || anyZero(eight ^ (kOnes * '\\'));
+}
+
 }  // namespace
 
 void AppendEscapedTagValue(std::string& out, std::string_view value) {
@@ -47,7 +59,12 @@ std::string UnescapedTagValue(std::string_view written) {
 }
 
 size_t TagValueEnd(std::string_view line, size_t from) {
-    for (size_t i = from; i + 1 < line.size(); ++i) {
+    size_t i = from;
+    // Eight bytes of plain ASCII are passed over at once (every value of a game the program saves,
+    // its FEN the longest): byte by byte the search was a thirtieth of the instructions of
+    // reading a game. Only bytes that the loop below would pass over alike are skipped.
+    while (i + 8 < line.size() && !QuoteBackslashOrHigh(line.data() + i)) i += 8;
+    for (; i + 1 < line.size(); ++i) {
         if (IsGbkLeadByte(line[i])) {
             ++i;
         } else if (line[i] == '\\' && (line[i + 1] == '"' || line[i + 1] == '\\')) {

@@ -1,6 +1,9 @@
 // Header of a game record: clearing, the display titles and PGN tag values.
 #include "core/records/record.h"
 
+#include <array>
+#include <string_view>
+
 #include "core/records/pgn_text.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
@@ -8,8 +11,19 @@
 namespace {
 
 // Names that cannot be part of a file name are dropped: titles become file names when saving.
+// One table look-up a byte: find_first_of compared each byte with the nine characters in turn, for
+// three names of every game read.
 void DropIfNotFileNameSafe(std::string& text) {
-    if (text.find_first_of("?\\/:\"<>*|") != std::string::npos) text.clear();
+    static constexpr std::array<bool, 256> kUnsafe = [] {
+        std::array<bool, 256> unsafe{};
+        for (char c : std::string_view("?\\/:\"<>*|")) unsafe[static_cast<unsigned char>(c)] = true;
+        return unsafe;
+    }();
+    for (char c : text)
+        if (kUnsafe[static_cast<unsigned char>(c)]) {
+            text.clear();
+            return;
+        }
 }
 
 void AppendNameWithTitle(std::string& text, const std::string& name, const std::string& title) {
