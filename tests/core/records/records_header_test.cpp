@@ -130,6 +130,36 @@ TEST(PgnTagValue, ValuesAndTheNamedTagOnly) {
     EXPECT_EQ(PgnTagValue("[Date \"\"]", "Date"), "");
 }
 
+// Long values end where their closing quote stands whatever the place of the bytes that decide it:
+// an escaped quote or backslash, a GBK character whose second byte is a backslash or "]", a quote
+// inside, an early "\"]", a backslash just before the close, at every place in the first 24 bytes.
+TEST(PgnTagValue, TheEndFoundAtEveryPlaceOfALongValue) {
+    struct Case {
+        const char* what;
+        std::string inside;  // put after `place` letters, followed by more letters
+        bool endsInside;     // the value ends at the "\"]" inside
+    };
+    const Case cases[] = {
+        {"escaped quote", "\\\"]", false},
+        {"escaped backslash", "\\\\", false},
+        {"GBK character with a backslash", "\x81\x5c\"]", true},
+        {"GBK character with a bracket", "\x81\x5d", false},
+        {"quote inside", "a\"b", false},
+        {"close inside", "\"]", true},
+        {"backslash before a close", "\\\\\"]", true},
+    };
+    for (const Case& c : cases) {
+        for (size_t place = 0; place < 24; ++place) {
+            for (size_t after : {size_t{0}, size_t{3}, size_t{17}}) {
+                const std::string value = std::string(place, 'x') + c.inside + std::string(after, 'y');
+                const std::string line = "[Event \"" + value + "\"]";
+                const std::string expected = c.endsInside ? value.substr(0, value.find("\"]", place)) : value;
+                EXPECT_EQ(PgnTagValue(line, "Event"), expected) << c.what << " at " << place << ", " << after;
+            }
+        }
+    }
+}
+
 TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
     struct Case {
         const char* name;
