@@ -43,9 +43,11 @@ const std::string& ReadRowsOfKeys(int count) {
 const std::string kUpdateById =
     "update qvvyn set vscore=ifnull(?2,vscore),vwin=ifnull(?3,vwin),vdraw=ifnull(?4,vdraw),vlost=ifnull(?5,vlost),"
     "vvalid=ifnull(?6,vvalid),vmemo=ifnull(?7,vmemo) where id=?1;";
-// A new row: id, key, move, score, wins, draws, losses, allowed, comment.
-constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,?,0)";
-constexpr int kNewRowParameters = 9;
+// A new row: key, move, score, wins, draws, losses, allowed, comment. The id is left to SQLite,
+// which gives the next one (as the rows go in in id order, the id the row was made with): a given
+// id costs a look-up in the table to check that no row has it, a tenth of the insert.
+constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,0)";
+constexpr int kNewRowParameters = 8;
 // New rows go in this many at a time: a statement a row would pay its fixed cost (and the
 // AUTOINCREMENT bookkeeping) for each.
 constexpr int kNewRowsAtOnce = 64;
@@ -56,7 +58,7 @@ const std::string kStoredValue = "select cast(?1 as real);";
 // statement journal of every page it changes, to undo its own rows alone (a fifth of the
 // instructions of the insert); a failed write loses the batch's transaction anyway.
 std::string InsertRows(int count) {
-    std::string sql = "insert or rollback into qvvyn values";
+    std::string sql = "insert or rollback into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) values";
     for (int row = 0; row < count; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
     return sql + ";";
 }
@@ -426,15 +428,12 @@ void BookAddRows::WriteNewRows() {
     std::vector<std::uint32_t> rows;
     for (const std::uint32_t r : m_changed)
         if (!m_rows[r].stored) rows.push_back(r);
-    // In key order the new rows walk the key index from first to last; they keep the ids given
-    // in the order they were made.
-    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return m_rows[a].id < m_rows[b].id; });
+    // New rows enter m_changed as they are made, in the order of their ids.
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
     auto bindRow = [&](SqliteStatement& statement, int parameter, const Row& row) {
-        statement.bind(parameter, row.id);
-        book_sql::BindKey(statement, parameter + 1, row.key);
-        int next = parameter + 2;
+        book_sql::BindKey(statement, parameter, row.key);
+        int next = parameter + 1;
         for (const int value :
              {static_cast<int>(StoredMove(row.move)), row.score, row.win, row.draw, row.lost, row.valid})
             statement.bind(next++, std::int64_t{value});

@@ -2,8 +2,8 @@
 // The rows that adding games changes, kept in memory between the reading and the writing. Each
 // position a game reaches is read from the book once (not once a ply), the games' moves are
 // folded into the rows in memory, and the changed and new rows are written back at once: stored
-// rows updated by id in id order, new rows a few dozen to a statement in key order, so the key
-// index's pages are met one after the other. Adding a game ply by ply cost about 36 k
+// rows updated by id in id order, new rows a few dozen to a statement in id order, at the table's
+// end. Adding a game ply by ply cost about 36 k
 // instructions a ply (a read of both keys' rows, then an insert or an update by key, each a
 // statement of its own) and held a collection to a few hundred games a second.
 // The rows come out as adding the games ply by ply, one after the other, writes them: the same

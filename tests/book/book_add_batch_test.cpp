@@ -32,6 +32,8 @@ AddGameOptions BatchOptions(const std::string& memo = "") {
     return options;
 }
 
+constexpr const char* kOneStoredRow = "insert into qvvyn values(NULL,7,7,0,0,0,0,1,x'00',0);";
+
 int BatchResultOf(size_t game) { return 1 + static_cast<int>(game % 4); }  // 4: no result
 
 class BookAddBatchTest : public BookFileTest {
@@ -136,6 +138,47 @@ TEST_F(BookAddBatchTest, CommitsEveryFewThousandGamesAndAtTheEnd) {
         ASSERT_TRUE(batch.AddGame(game.View(), 1, 1, 1, options, RESULT_REDWIN));
     }
     EXPECT_EQ(RunSqlite3(m_bookPath, wins), std::to_string(BookAddBatch::kAddsPerCommit + 2) + "\n");
+}
+
+// New rows take the ids SQLite gives the next rows, in the order the game made them: after the
+// highest id ever given when the table counts its ids, after the highest id present when it does
+// not (a table of another program's making).
+TEST_F(BookAddBatchTest, NewRowsTakeTheNextIdsInTheOrderTheyWereMade) {
+    const RecordedLine& game = BatchRealGames()[0];
+    std::string moves;
+    for (int ply = 1; ply <= 29; ply += 2) moves += std::to_string(game.history[ply] & 0xFFFF) + "\n";
+    const struct {
+        const char* name;
+        std::string stored;  // statements run on the new book first
+        int firstId;
+    } cases[] = {
+        {"new book", "", 1},
+        {"last rows deleted",
+         std::string(kOneStoredRow) + kOneStoredRow + kOneStoredRow + "delete from qvvyn where id>1;", 4},
+        {"ids not counted",
+         "drop table qvvyn; create table qvvyn(id INTEGER PRIMARY KEY, vkey INTEGER, vmove INTEGER, vscore INTEGER, "
+         "vwin INTEGER, vdraw INTEGER, vlost INTEGER, vvalid INTEGER, vmemo BLOB, vindex INTEGER);"
+         "insert into qvvyn values(9,7,7,0,0,0,0,1,x'00',0);",
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slot.Close();
+        std::filesystem::remove(m_bookPath);
+        ASSERT_TRUE(CreateBookFile(m_bookPath.string()));
+        if (!c.stored.empty()) RunSqlite3(m_bookPath, c.stored);
+        slot.Open(m_bookPath.string());
+        ASSERT_TRUE(slot.IsOpen());
+        {
+            BookAddBatch batch(slot);
+            ASSERT_TRUE(batch.AddGame(game.View(), 1, 1, 30, AddGameOptions{}, RESULT_REDWIN));
+            ASSERT_TRUE(batch.Finish());
+        }
+        const std::string first = std::to_string(c.firstId);
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select vmove from qvvyn where id>=" + first + " order by id;"), moves);
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select min(id),max(id)-min(id) from qvvyn where id>=" + first + ";"),
+                  first + "|14\n");
+    }
 }
 
 // A made-up line whose keys meet what a book of another program's making may hold: keys of the
