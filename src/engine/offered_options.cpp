@@ -82,8 +82,14 @@ bool OptionLineOffered(const CPlayer& player, const std::string& line) {
     return option.empty() || OffersOption(player.m_offeredOptions, option);
 }
 
+bool ListsUciOptions(const std::vector<std::string>& offered) {
+    return std::any_of(offered.begin(), offered.end(),
+                       [](const std::string& name) { return StartsWith(name, "uci_"); });
+}
+
 bool CountsInSeconds(const CPlayer& player) {
-    return player.m_nProtocol == PROTOCOL_UCCI && !OffersOption(player.m_offeredOptions, "usemillisec");
+    return player.m_nProtocol == PROTOCOL_UCCI && !OffersOption(player.m_offeredOptions, "usemillisec") &&
+           !ListsUciOptions(player.m_offeredOptions);
 }
 
 std::string GoTimesInSeconds(const std::string& go) {

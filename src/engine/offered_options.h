@@ -1,8 +1,8 @@
 #pragma once
 // What an engine offered when it identified itself decides what it is told: an option line
 // goes only to an engine that offered the option, a UCCI engine counts in seconds unless it
-// offered "usemillisec", and a UCI engine that said it plays many variants is told to play
-// xiangqi and writes its ranks from 1.
+// offered "usemillisec" or is a UCI engine underneath, and a UCI engine that said it plays many
+// variants is told to play xiangqi and writes its ranks from 1.
 
 #include <string>
 #include <vector>
@@ -17,7 +17,12 @@ bool OffersOption(const std::vector<std::string>& offered, const std::string& lo
 // True when the line may go to the engine: it sets no option, or one the engine offered.
 bool OptionLineOffered(const CPlayer& player, const std::string& line);
 
-// A UCCI engine that did not offer "usemillisec" reads its times in seconds.
+// A UCI engine that answers "ucci" as well (fairy-stockfish) lists its options under their UCI
+// names ("UCI_Variant", "UCI_Chess960") and reads its UCCI times in milliseconds, as in UCI; it
+// refuses "usemillisec", having no other unit.
+bool ListsUciOptions(const std::vector<std::string>& offered);
+// A UCCI engine that did not offer "usemillisec" reads its times in seconds, unless it is a UCI
+// engine answering in UCCI.
 bool CountsInSeconds(const CPlayer& player);
 // The time values of a UCCI "go" line ("time", "opptime", "increment", "oppincrement"), in
 // milliseconds as built, turned into whole seconds (at least 1 for a positive time).

@@ -419,6 +419,10 @@ int MoveHandler::EndGame() {
 }
 
 int MoveHandler::EndGameWith(int result, const std::string& text) {
+    // The game ends in the middle of a move (a resignation, an agreed draw, a peer gone): the
+    // mover's clock stops at the time it shows, the unfinished move charged, rather than falling
+    // back to the end of its last move.
+    if (m_p.clock.Running()) m_p.clock.StopClock(m_p.game.m_nSide == SIDE_RED ? 1 : 0);
     m_text = text;
     g_nGameResult = result;
     return EndGame();

@@ -9,6 +9,8 @@
 //   option TEXT              it offers an option: says "option TEXT" in its handshake
 //   ponder                   it names a reply to ponder on with its answers
 //   ranks-from-one           UCI moves with ranks 1 to 10, as multi-variant engines write them
+//   milliseconds             it reads its UCCI times in milliseconds untold, as a UCI engine
+//                            answering in UCCI does (fairy-stockfish)
 //   ready-delay MS           it answers "isready" that much later
 //   answer-delay MS          it answers a search that much later
 //   quit bye | exit | ignore | save MS
@@ -49,6 +51,7 @@ struct Setup {
     std::vector<std::string> options;
     bool ponder = false;
     bool ranksFromOne = false;
+    bool milliseconds = false;
     int readyDelayMs = 0;
     int answerDelayMs = 0;
     std::string quit = "exit";
@@ -303,7 +306,8 @@ private:
     // UCCI's go line has one order:
     //   go [ponder | draw] depth N | depth infinite | infinite | nodes N
     //   go [ponder | draw] time N [movestogo N | increment N] [opptime N [oppmovestogo N | oppincrement N]]
-    // Times are milliseconds only for an engine that was told "setoption usemillisec true".
+    // Times are milliseconds only for an engine that was told "setoption usemillisec true", or
+    // that reads them so untold; for that one a time of a few units was meant in seconds.
     GoLimits UcciGo(const std::string& line, const std::vector<std::string>& w) {
         static const std::set<std::string> known = {"ponder",   "draw",         "depth",       "nodes",
                                                     "infinite", "time",         "movestogo",   "increment",
@@ -318,6 +322,8 @@ private:
                 Violation(std::string("no number after ") + word, line);
             } else if (isTime && !m_milliseconds && std::atol(w[i + 1].c_str()) > 36000) {
                 Violation("milliseconds to an engine counting in seconds", line);
+            } else if (isTime && g_setup.milliseconds && std::atol(w[i + 1].c_str()) < 100) {
+                Violation("seconds to an engine counting in milliseconds", line);
             }
             i += 2;
             return true;
@@ -392,7 +398,7 @@ private:
 
     bool m_greeted = false;
     bool m_readyPending = false;
-    bool m_milliseconds = false;
+    bool m_milliseconds = g_setup.milliseconds;
     Clock::time_point m_readyAt;
     Clock::time_point m_answerAt;
     Search m_search = Search::None;
@@ -412,6 +418,7 @@ bool ReadSetup(const std::string& path) {
         if (verb == "option") g_setup.options.push_back(rest);
         if (verb == "ponder") g_setup.ponder = true;
         if (verb == "ranks-from-one") g_setup.ranksFromOne = true;
+        if (verb == "milliseconds") g_setup.milliseconds = true;
         if (verb == "ready-delay") g_setup.readyDelayMs = std::atoi(rest.c_str());
         if (verb == "answer-delay") g_setup.answerDelayMs = std::atoi(rest.c_str());
         if (verb == "events") g_setup.events = rest;

@@ -423,10 +423,15 @@ TEST_F(MoveHandlerTest, AGameEndedElsewhereStopsAndIsSavedWithItsResult) {
     controller.autoSave = true;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
     EXPECT_EQ(Move("h9g7", 0, true), RESULT_NONE);
+    // Red's clock runs for the move it will not finish: that move's time is red's.
+    clock.running = true;
+    clock.calls.clear();
     const std::string verdict = Gbk("黑方认输,红方胜！\r\n");
     EXPECT_EQ(Handler().EndGameWith(RESULT_REDWIN, verdict), RESULT_REDWIN);
     EXPECT_EQ(engineSides.load(), 0);
-    EXPECT_NE(std::find(clock.calls.begin(), clock.calls.end(), "stop displays"), clock.calls.end());
+    const auto stopped = std::find(clock.calls.begin(), clock.calls.end(), "stop 1");
+    EXPECT_NE(stopped, clock.calls.end());
+    EXPECT_NE(std::find(stopped, clock.calls.end(), "stop displays"), clock.calls.end());
     EXPECT_EQ(game->m_comments[2].rfind(verdict, 0), 0u) << game->m_comments[2];
     const auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder / "LOG"),
                                                           std::filesystem::directory_iterator{});

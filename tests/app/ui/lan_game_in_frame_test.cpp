@@ -16,6 +16,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -28,6 +29,7 @@
 #include "platform/qt/gbk_qstring.h"
 #include "play/verdict_texts.h"
 #include "shell_fixture.h"
+#include "view/ui/clock_display.h"
 
 namespace {
 
@@ -70,6 +72,13 @@ public:
     void Open() {
         if (m_side == SIDE_RED) Play();
     }
+    // From now on each answer waits until the test calls PlayNow: the other copy's user takes
+    // as long as the test needs to watch the clocks.
+    void HoldAnswers() {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void PlayNow() { Play(); }
     std::string failure;
 
 private:
@@ -97,6 +106,7 @@ private:
                 return;
             }
             m_board.MakeMove(move);
+            if (m_held) return;
         }
         Play();
     }
@@ -128,6 +138,7 @@ private:
     CChessGame m_board;
     int m_answersLeft = 0;
     int m_thinkMs = 0;
+    bool m_held = false;
 };
 
 class LanGameInFrameTest : public ShellFixture {
@@ -180,7 +191,8 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
         std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
         EXPECT_EQ(Doc().Lan().Side(), 0);
         EXPECT_TRUE(Turned()) << Doc().BoardFlip();
-        peer->Answer(3);
+        // The other copy's user takes a second a move: its clock shows the time.
+        peer->Answer(3, 1000);
         peer->Open();
         ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
             << peer->Plies() << " " << Doc().PlayedPly();
@@ -224,7 +236,7 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
 // window's title gives the verdict once, and the peer's late answer changes nothing.
 TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnce) {
     std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
-    peer->Answer(3);
+    peer->Answer(3, 1000);
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
         << peer->Plies() << " " << Doc().PlayedPly();
@@ -308,5 +320,94 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
     EXPECT_EQ(Doc().Clocks().m_nUsed[1], timeOf(1) + timeOf(3) + timeOf(5));
     EXPECT_EQ(Doc().Clocks().m_nUsed[0], timeOf(2) + timeOf(4));
 }
+
+// ---- The clocks under the board ----
+
+// How the peer ends the game on its turn, and the result that leaves.
+struct PeerEnding {
+    const char* name;
+    const char* line;
+    int result;
+};
+
+void PrintTo(const PeerEnding& e, std::ostream* os) { *os << e.name; }
+
+class LanClocksInFrameTest : public LanGameInFrameTest, public ::testing::WithParamInterface<PeerEnding> {
+protected:
+    // What a clock under the board shows, [0] black's and [1] red's: "HH:MM:SS".
+    QString Shown(int index) { return app->Contents()->Clock(index)->ShownText(); }
+    QString ClockText(int index) { return QString::fromStdString(Doc().Clocks().m_display[index].Text()); }
+    int ShownSeconds(int index) {
+        const QStringList parts = Shown(index).split(':');
+        return parts.size() == 3 ? parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt() : -1;
+    }
+    // The mover's shown clock steps on twice before its move is made, and the other side's stands
+    // still between the two steps. (The first step may still bring the other's last move to its
+    // display: the displays change at the clock's ticks.)
+    void ExpectOnlyTheMoversClockRuns(int mover, int ply) {
+        const auto moved = [&] { return Doc().PlayedPly() != ply; };
+        const int start = ShownSeconds(mover);
+        ASSERT_TRUE(PumpUntil([&] { return ShownSeconds(mover) != start || moved(); }));
+        ASSERT_FALSE(moved()) << "ply " << ply << ": the mover's clock showed no time passing";
+        const QString waiting = Shown(1 - mover);
+        const int first = ShownSeconds(mover);
+        ASSERT_TRUE(PumpUntil([&] { return ShownSeconds(mover) != first || moved(); }));
+        ASSERT_FALSE(moved()) << "ply " << ply << ": the mover's clock stepped once only";
+        EXPECT_GT(ShownSeconds(mover), first) << "ply " << ply;
+        EXPECT_EQ(Shown(1 - mover), waiting) << "ply " << ply << ": the waiting side's clock ran";
+    }
+};
+
+// The program plays red against the peer over loopback; its engine thinks four seconds a move and
+// the peer answers when the test has seen its clock run. After the peer's ending both clocks stand
+// at the times the moves were charged, and stay there.
+TEST_P(LanClocksInFrameTest, EachSidesShownClockRunsOnItsTurnOnlyAndBothStopAtTheEnd) {
+    const PeerEnding& ending = GetParam();
+    Doc().Clocks().m_nTimeMode = TM_DEPTH_TIME;
+    Doc().Clocks().m_nMoveTime = 4000;
+    Doc().Clocks().m_nDelayTime = 0;
+    Doc().Clocks().m_nDepth = 60;
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    ASSERT_EQ(Doc().Lan().Side(), 1);
+    peer->HoldAnswers();
+    peer->Answer(2);
+    constexpr int kLastPly = 6;  // black, the peer, to move
+    for (int ply = 1; ply <= kLastPly; ++ply) {
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && peer->Plies() == ply; }))
+            << ply << ": " << Doc().PlayedPly() << " " << peer->Plies();
+        const int mover = ply % 2;  // red moves at odd plies
+        ASSERT_NO_FATAL_FAILURE(ExpectOnlyTheMoversClockRuns(mover, ply));
+        if (ply == 4) SaveShot(app->Frame()->grab().toImage(), std::string("lan_game_clocks_running_") + ending.name);
+        if (mover == 0 && ply < kLastPly) peer->PlayNow();
+    }
+    EXPECT_EQ(peer->failure, "");
+
+    // The peer ends the game while its clock runs: the clocks stop where they stood, the peer's
+    // unfinished move on its own, and stay there.
+    const QString waiting = Shown(1);
+    const int mover = ShownSeconds(0);
+    peer->Send(ending.line);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Doc().Lan().Idle() && !app->Verdict()->Shown().isEmpty() && !Doc().Clocks().IsClockRunning(); }));
+    // The displays look at their clocks four times a second.
+    ASSERT_TRUE(PumpUntil([&] { return Shown(0) == ClockText(0) && Shown(1) == ClockText(1); }));
+    EXPECT_EQ(g_nGameResult, ending.result);
+    EXPECT_EQ(Shown(1), waiting);
+    EXPECT_GE(ShownSeconds(0), mover) << "the peer's clock fell back";
+    const QString red = Shown(1);
+    const QString black = Shown(0);
+    // Past the end: three ticks later both still show the same.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Shown(1), red);
+    EXPECT_EQ(Shown(0), black);
+    EXPECT_FALSE(Doc().Clocks().IsClockRunning());
+    SaveShot(app->Frame()->grab().toImage(), std::string("lan_game_clocks_after_") + ending.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(PeerEndings, LanClocksInFrameTest,
+                         ::testing::Values(PeerEnding{"resignation", "12 0 res", RESULT_REDWIN},
+                                           PeerEnding{"quit", "quit 0", RESULT_NONE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

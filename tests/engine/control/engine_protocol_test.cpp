@@ -7,6 +7,7 @@
 
 #include "clock/time_ctrl.h"
 #include "common/test_paths.h"
+#include "engine/offered_options.h"
 #include "platform/format_text.h"
 
 #include <cstdlib>
@@ -204,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                   PROTOCOL_UCCI,
                   {},
                   "go time 20 movestogo 1 opptime 20 oppmovestogo 1"},
+        // A UCI engine answering in UCCI: UCI's option names, milliseconds untold.
+        OfferCase{"UcciListingUciOptions",
+                  "protocol ucci\nmilliseconds\noption UCI_Variant type combo default xiangqi var xiangqi\n"
+                  "option Threads type spin default 1 min 1 max 512\n",
+                  PROTOCOL_UCCI,
+                  {"setoption threads 1"},
+                  "go time 20000 movestogo 1 opptime 20000 oppmovestogo 1"},
         OfferCase{"UciOfferingHashOnly",
                   "protocol uci\noption name Hash type spin default 16 min 1 max 1024\n",
                   PROTOCOL_UCI,
@@ -211,6 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "go movetime 20000"},
         OfferCase{"UciOfferingNone", "protocol uci\n", PROTOCOL_UCI, {}, "go movetime 20000"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// fairy-stockfish answers "ucci" and reads the times of its go lines in milliseconds, as in UCI
+// (and refuses "usemillisec"). Three seconds a move reach it as "time 3000 movestogo 1", of which
+// it spends a good part; sent as "time 3", it answered within a few dozen milliseconds.
+TEST_F(EngineProtocol, FairyStockfishInUcciModeGetsItsTimesInMilliseconds) {
+    Load(SIDE_BLACK, FairyStockfishPath(), PROTOCOL_UCCI);
+    EXPECT_FALSE(CountsInSeconds(doc->Ctrl().m_cur[0]));
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Clocks().m_nTimeMode = TM_MOVETIME;
+    doc->Clocks().m_nMoveTime = 3000;
+    doc->Clocks().m_nDelayTime = 0;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; })) << "the engine answered";
+    EXPECT_GE(doc->Game().m_moveTime[2], 500);
+}
 
 // ---- A UCI engine against a UCCI engine ----
 
