@@ -2,10 +2,6 @@
 
 namespace {
 
-// 2^25 bits (4 MB): at a million keys about one key in 300 not entered is reported, at four
-// million one in 20.
-constexpr unsigned kBitsLog2 = 25;
-
 // Two bit positions from the two halves of a mixed key: keys of another program's making need not
 // be random.
 std::uint64_t Mixed(BookKey key) {
@@ -15,21 +11,20 @@ std::uint64_t Mixed(BookKey key) {
     key *= 0xC4CEB9FE1A85EC53ull;
     return key ^ (key >> 33);
 }
-std::uint64_t FirstBit(std::uint64_t mixed) { return mixed & ((1ull << kBitsLog2) - 1); }
-std::uint64_t SecondBit(std::uint64_t mixed) { return (mixed >> 32) & ((1ull << kBitsLog2) - 1); }
 
 }  // namespace
 
 void BookKeyFilter::Insert(BookKey key) {
-    if (m_bits.empty()) m_bits.assign((1ull << kBitsLog2) / 64, 0);
+    if (m_bits.empty()) m_bits.assign((std::uint64_t{1} << m_bitsLog2) / 64, 0);
     const std::uint64_t mixed = Mixed(key);
-    for (const std::uint64_t bit : {FirstBit(mixed), SecondBit(mixed)}) m_bits[bit / 64] |= 1ull << (bit % 64);
+    for (const std::uint64_t bit : {mixed & BitMask(), (mixed >> 32) & BitMask()})
+        m_bits[bit / 64] |= 1ull << (bit % 64);
 }
 
 bool BookKeyFilter::MayContain(BookKey key) const {
     if (m_bits.empty()) return false;
     const std::uint64_t mixed = Mixed(key);
-    for (const std::uint64_t bit : {FirstBit(mixed), SecondBit(mixed)})
+    for (const std::uint64_t bit : {mixed & BitMask(), (mixed >> 32) & BitMask()})
         if (!(m_bits[bit / 64] & (1ull << (bit % 64)))) return false;
     return true;
 }

@@ -11,10 +11,20 @@
 
 class BookKeyFilter {
 public:
+    // 2^25 bits (4 MB): at a million keys about one key in 300 not entered is reported, at four
+    // million one in 20.
+    static constexpr unsigned kDefaultBitsLog2 = 25;
+
+    // A filter of 2^bitsLog2 bits (2^6 to 2^32), taken when the first key is entered.
+    explicit BookKeyFilter(unsigned bitsLog2 = kDefaultBitsLog2) : m_bitsLog2(bitsLog2) {}
+
     void Insert(BookKey key);
     bool MayContain(BookKey key) const;
     void Clear();
 
 private:
+    std::uint64_t BitMask() const { return (std::uint64_t{1} << m_bitsLog2) - 1; }
+
+    unsigned m_bitsLog2;
     std::vector<std::uint64_t> m_bits;
 };

@@ -27,6 +27,10 @@ constexpr const char* kSelectIdsOfKey = "select id from qvvyn where vkey=?1;";
 constexpr const char* kSelectValuesById = "select vmove,vscore,vwin,vdraw,vlost from qvvyn where id=?1;";
 enum ValueColumn { kValueMove, kValueScore, kValueWin, kValueDraw, kValueLost };
 
+// 2^27 bits (16 MB) for the keys of the book: at the 13 M rows of 300,000 games about one key in
+// 30 the book lacks still goes to the key index, at 4 M one in 300.
+constexpr unsigned kStoredKeyBitsLog2 = 27;
+
 struct Counts {
     int win = 0, draw = 0, lost = 0, delta = 0;
 };
@@ -50,6 +54,7 @@ std::string InsertMany() {
 
 BookMergeBatch::BookMergeBatch(SqliteDb& db)
     : m_db(db),
+      m_storedKeys(kStoredKeyBitsLog2),
       m_selectIds(db.prepare(kSelectIdsOfKey)),
       m_selectValues(db.prepare(kSelectValuesById)),
       m_update(db.prepare(kUpdateRowById)),
@@ -72,6 +77,10 @@ void BookMergeBatch::Merge(const std::vector<BookOccurrence>& occurrences, const
     m_places.reserve(2 * occurrences.size());
     m_keys.reserve(2 * occurrences.size());
     m_rows.reserve(2 * occurrences.size());
+    if (!m_storedKeysRead) {
+        m_storedKeys.InsertTable(m_db);
+        m_storedKeysRead = true;
+    }
     CollectKeys(occurrences);
     ReadRows();
     for (std::size_t i = 0; i < occurrences.size(); ++i) Fold(occurrences[i], i, rules);
@@ -130,7 +139,7 @@ void BookMergeBatch::ReadRows() {
     // all over the table, a page read from the file for nearly every row (at 17 M rows, about
     // half of the writing thread's time).
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        if (m_positionOf[k] != k) continue;
+        if (m_positionOf[k] != k || !m_storedKeys.MayHold(m_keys[k])) continue;
         m_selectIds.reset();
         book_sql::BindKey(m_selectIds, 1, m_keys[k]);
         SqliteQuery found = m_selectIds.query();
@@ -300,6 +309,7 @@ void BookMergeBatch::WriteNew() {
         for (std::int32_t r = m_positions[k].first; r >= 0; r = m_rows[static_cast<std::size_t>(r)].next) {
             const Row& row = m_rows[static_cast<std::size_t>(r)];
             if (row.stored) continue;
+            m_storedKeys.Insert(m_keys[row.keyItem]);
             pending.push_back(&row);
             if (pending.size() == kNewRowsAtOnce) flush();
         }

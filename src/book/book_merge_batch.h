@@ -1,6 +1,7 @@
 #pragma once
 // The large and merge modes' writes. Occurrences are gathered in a batch of bounded size; the
-// batch reads the rows of its positions (their ids in key order, their values in id order),
+// batch reads the rows of its positions that a filter of the book's keys does not rule out (their
+// ids in key order, their values in id order),
 // folds its occurrences into them in the files' order, and writes the changed and new rows back
 // in key order. Each position is read and written once a batch instead of once an occurrence,
 // and in the order of the key index, so the pages of the draft are met one after the other (a
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "book/book_move.h"
+#include "book/book_stored_keys.h"
 #include "book/builder_reading.h"
 #include "platform/sqlite_db.h"
 
@@ -65,6 +67,11 @@ private:
     double StoredValue(BookKey key);
 
     SqliteDb& m_db;
+    // The table's keys, read at the first batch and kept up with the rows each batch adds: most
+    // keys of a batch are new to the book, and a look-up in the key index that the filter spares
+    // cost more the larger the book grew.
+    BookStoredKeys m_storedKeys;
+    bool m_storedKeysRead = false;
     SqliteStatement m_selectIds, m_selectValues, m_update, m_insert, m_insertMany, m_storedValue;
     // Each key with the place of its occurrence: sorted, they give the keys in order and each
     // occurrence its keys' numbers at once (a binary search per occurrence cost twice as much).

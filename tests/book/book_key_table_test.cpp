@@ -69,21 +69,30 @@ TEST(BookKeyTable, FindsEveryKeyAfterEntriesAndErasures) {
 }
 
 TEST(BookKeyFilter, NeverDeniesAKeyItWasGiven) {
-    BookKeyFilter filter;
+    // A hundred thousand keys in filters of several sizes: keys never given are reported the
+    // more often the smaller the filter.
+    struct Case {
+        unsigned bitsLog2;
+        int leastReported, mostReported;
+    };
     const std::vector<BookKey> keys = MixedKeys(200000, 5);
-    EXPECT_FALSE(filter.MayContain(keys.front()));
-    for (std::size_t i = 0; i < keys.size(); i += 2) filter.Insert(keys[i]);
-    int reported = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (i % 2 == 0)
-            ASSERT_TRUE(filter.MayContain(keys[i])) << keys[i];
-        else
-            reported += filter.MayContain(keys[i]);
+    for (const Case c : {Case{BookKeyFilter::kDefaultBitsLog2, 0, 999}, Case{27, 0, 9}, Case{16, 80000, 100000}}) {
+        SCOPED_TRACE(c.bitsLog2);
+        BookKeyFilter filter(c.bitsLog2);
+        EXPECT_FALSE(filter.MayContain(keys.front()));
+        for (std::size_t i = 0; i < keys.size(); i += 2) filter.Insert(keys[i]);
+        int reported = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i % 2 == 0)
+                ASSERT_TRUE(filter.MayContain(keys[i])) << keys[i];
+            else
+                reported += filter.MayContain(keys[i]);
+        }
+        EXPECT_GE(reported, c.leastReported);
+        EXPECT_LE(reported, c.mostReported);
+        filter.Clear();
+        EXPECT_FALSE(filter.MayContain(keys.front()));
     }
-    // A hundred thousand keys in the filter: keys never given are seldom reported.
-    EXPECT_LT(reported, 1000);
-    filter.Clear();
-    EXPECT_FALSE(filter.MayContain(keys.front()));
 }
 
 }  // namespace

@@ -169,6 +169,29 @@ TEST_F(BookMergeBatchTest, ATableWithoutAutoincrementTakesIdsAfterTheHighest) {
     EXPECT_EQ(Sqlite3(oneAtATime.string(), "select min(id), max(id) = count(*) + 6 from qvvyn;"), "7|1\n");
 }
 
+// A book of another program's making, its keys stored as integers and as REAL values (whole
+// numbers below 2^63 too): every occurrence of a key it holds, or of a neighbour stored as the
+// same REAL, updates its row, in batches of any size.
+TEST_F(BookMergeBatchTest, OccurrencesFindTheRowsOfEveryStoredKeyType) {
+    Sqlite3(m_seed.string(),
+            "create table qvvyn([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vkey] INTEGER, [vmove] INTEGER, "
+            "[vscore] INTEGER, [vwin] INTEGER, [vdraw] INTEGER, [vlost] INTEGER, [vvalid] INTEGER, [vmemo] BLOB, "
+            "[vindex] INTEGER);"
+            "create index idxkey on qvvyn(vkey);"
+            "insert into qvvyn values(NULL,1000,13620,2,1,0,0,1,NULL,1);"
+            "insert into qvvyn values(NULL,4.0e18,13620,2,1,0,0,1,NULL,1);"
+            "insert into qvvyn values(NULL,12345678901234567890,13620,2,1,0,0,1,NULL,1);");
+    const BookKey stored[] = {1000, 4000000000000000000ull, 12345678901234567890ull, 12345678901234567891ull};
+    std::vector<BookOccurrence> occurrences;
+    for (const BookKey key : stored) occurrences.push_back({key, key + 7, 13620, 0x3A3B, 1, 5});
+    for (const std::size_t batch : {1u, 64u}) {
+        SCOPED_TRACE(batch);
+        EXPECT_EQ(
+            Sqlite3(MergedInBatches(occurrences, Plain(), batch).string(), "select id, vwin from qvvyn order by id;"),
+            "1|2\n2|2\n3|3\n");
+    }
+}
+
 // A merge that fails on its thread (a trigger stands for a full disk) is raised by the batch
 // after it or by Finish, and nothing is left running.
 TEST_F(BookMergeBatchTest, AFailedMergeIsRaisedByTheNextBatchOrByFinish) {
