@@ -136,6 +136,20 @@ TEST_F(DjkQueryAgainstSqlTest, RowsOutOfNumberOrderAreListedInOrder) {
     ExpectSameAsPlainSql(Database(), Positions(3, 4), variants);
 }
 
+// Results of any integer value (damaged rows, another program's), and far more (result, next move)
+// pairs than a position of real games has, are listed and counted as the plain join orders and
+// counts them.
+TEST_F(DjkQueryAgainstSqlTest, OddResultsAndMovesAreListedInOrder) {
+    Sql("update djkii set vresult = (vno % 7) - 2 where vno % 3 = 0;"
+        "update djkbk set vnextmove = (vnextmove * (vno % 5 + 2) + vno) % 65536 where vno % 2 = 0;");
+    auto start = GameAfter({});
+    const std::string startKey = "vkeyh=" + std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) +
+                                 " and vkeyl=" + std::to_string(static_cast<std::int32_t>(start->m_key & 0xFFFFFFFF));
+    ASSERT_GT(std::stoi(Sql("select count(distinct vnextmove) from djkbk where " + startKey + ";")), 200);
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {4, ""}, {6, ""}};
+    ExpectSameAsPlainSql(Database(), Positions(3, 3), variants);
+}
+
 // The builder writes a position's rows together; older builders, and the import still, wrote a
 // game's rows together, game after game. Such a file is answered the same.
 TEST_F(DjkQueryAgainstSqlTest, AFileWithItsRowsInGameOrderIsAnsweredAlike) {
