@@ -147,9 +147,10 @@ TEST_F(GameDbPaneInFrame, APaneShownAgainListsThePositionNowOnTheBoard) {
     const int heard = dock->ReceivedCount();
     // Both games open with h2e2; only the second answers h9g7.
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("h2e2")));
-    // Black's piece is clicked once red's move is on the board (the move is played on the control
-    // thread, which does not wait for this one).
-    ASSERT_TRUE(shell_test::PumpUntil([&] { return Doc().Game().m_nPly == 2; }));
+    // Black's piece is clicked once red's move is on the board the user sees: the move is played on
+    // the control thread, which does not wait for this one, and the board's copy of the game comes
+    // after it in a message; a click before that message is undone by the refresh it brings.
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return Doc().Game().m_nPly == 2 && View().Copy().ply == 2; }));
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("h9g7")));
     // The move handler has told the hidden pane of both moves.
     ASSERT_TRUE(shell_test::PumpUntil([&] { return dock->ReceivedCount() >= heard + 2; }));
