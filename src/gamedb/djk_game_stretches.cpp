@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -68,8 +69,10 @@ std::vector<DjkSideRead> DjkGameStretches::Reads() {
 
 void DjkGameStretches::FindPages(SqliteDb& db) {
     if (!m_namePattern.empty() || !DjkPageBatches::ReaderVfs()) return;
+    // A file written in the last seconds may change again without a change of its stamp, which
+    // is all that vouches for bytes read past SQLite.
     const std::optional<DjkFileStamp> stamp = DjkFileStamp::Read(db, db.mainFileName());
-    if (!stamp || stamp->header.size() != kGameFileHeaderBytes ||
+    if (!stamp || !stamp->SettledAt(std::chrono::system_clock::now()) || stamp->header.size() != kGameFileHeaderBytes ||
         stamp->header.compare(0, sizeof kGameFileMagic, kGameFileMagic, sizeof kGameFileMagic) != 0 ||
         !HasTheBuildersColumns(db, "djkii", kGameColumnNames))
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <unordered_map>
 
 #include "core/notation.h"
 #include "gamedb/djk_texts.h"
@@ -77,6 +76,53 @@ std::vector<DjkGameResult>::const_iterator FirstGameFrom(const std::vector<DjkGa
     return std::lower_bound(low, high, vno,
                             [](const DjkGameResult& game, std::int64_t number) { return game.vno < number; });
 }
+
+// The listing's (result, next move) pairs and a number for each, in an open-addressed table: a
+// position has a few hundred pairs at most, each looked up once for every listed game and pass,
+// and std::unordered_map's look-ups (a division and a list node apiece) took as many instructions
+// as the rest of the listing at the start position.
+class PairNumbers {
+public:
+    // The pair's number, 0 when first asked for.
+    size_t& operator[](std::uint64_t pair) {
+        if (2 * (m_used + 1) > m_slots.size()) Grow();
+        Slot& slot = SlotOf(pair);
+        if (!slot.used) {
+            slot = {pair, 0, true};
+            ++m_used;
+        }
+        return slot.number;
+    }
+    std::vector<std::uint64_t> Pairs() const {
+        std::vector<std::uint64_t> pairs;
+        pairs.reserve(m_used);
+        for (const Slot& slot : m_slots)
+            if (slot.used) pairs.push_back(slot.pair);
+        return pairs;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t pair = 0;
+        size_t number = 0;
+        bool used = false;
+    };
+    Slot& SlotOf(std::uint64_t pair) {
+        const size_t mask = m_slots.size() - 1;
+        // Fibonacci hashing: the pairs differ mostly in their low bits (the move's squares).
+        for (size_t i = static_cast<size_t>((pair * 0x9E3779B97F4A7C15ull) >> 40) & mask;; i = (i + 1) & mask)
+            if (!m_slots[i].used || m_slots[i].pair == pair) return m_slots[i];
+    }
+    void Grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.used) SlotOf(slot.pair) = slot;
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    size_t m_used = 0;
+};
 
 double Percent(int part, int whole) {
     return whole > 0 ? static_cast<float>(part) * 100 / static_cast<float>(whole) : 0.0;
@@ -166,11 +212,9 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::OrderedListing(con
         return std::uint64_t{static_cast<std::uint32_t>(listed.vresult) ^ 0x80000000u} << 32 |
                (static_cast<std::uint32_t>(listed.vnextmove) ^ 0x80000000u);
     };
-    std::unordered_map<std::uint64_t, size_t> runs;  // the run's size, then the next place in it
+    PairNumbers runs;  // the run's size, then the next place in it
     join([&](const ListedGame& listed) { ++runs[pairOf(listed)]; });
-    std::vector<std::uint64_t> pairs;
-    pairs.reserve(runs.size());
-    for (const auto& [pair, size] : runs) pairs.push_back(pair);
+    std::vector<std::uint64_t> pairs = runs.Pairs();
     std::sort(pairs.begin(), pairs.end());
     std::vector<size_t> runEnds;
     size_t end = 0;
@@ -225,12 +269,19 @@ void CDjkPositionQuery::Count() {
 }
 
 void CDjkPositionQuery::CountMoves(const CChessGame& game) {
+    // The listing lies in runs of one result and next move: each run counts at once.
     std::map<int, DjkMoveStat> byMove;
-    for (const ListedGame& listed : m_listing) {
+    for (size_t first = 0, end = 0; first < m_listing.size(); first = end) {
+        const ListedGame& listed = m_listing[first];
+        end = first + 1;
+        while (end < m_listing.size() && m_listing[end].vresult == listed.vresult &&
+               m_listing[end].vnextmove == listed.vnextmove)
+            ++end;
+        const int games = static_cast<int>(end - first);
         DjkMoveStat& stat = byMove[listed.vnextmove];
-        stat.win += listed.vresult == 1;
-        stat.draw += listed.vresult == 2;
-        stat.lost += listed.vresult == 3;
+        stat.win += listed.vresult == 1 ? games : 0;
+        stat.draw += listed.vresult == 2 ? games : 0;
+        stat.lost += listed.vresult == 3 ? games : 0;
     }
     m_moveStats.clear();
     for (auto& [move, stat] : byMove) {

@@ -49,6 +49,38 @@ std::vector<DjkPositionRow> Joined(const std::vector<std::vector<DjkPositionRow>
     return rows;
 }
 
+// The side reads handed out one at a time to whichever connection is free, each run once; the
+// first failure is kept and raised once every thread is done.
+class SideReadQueue {
+public:
+    SideReadQueue(const std::vector<DjkSideRead>& reads, const std::atomic<bool>& stop)
+        : m_reads(reads), m_stop(stop) {}
+
+    void RunOn(SqliteDb& on) {
+        for (size_t i = m_next++; i < m_reads.size() && !m_stop; i = m_next++) {
+            try {
+                m_reads[i](on);
+            } catch (...) {
+                const std::lock_guard lock(m_failing);
+                if (!m_failure) m_failure = std::current_exception();
+            }
+        }
+    }
+    void RaiseFailure() const {
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
+
+private:
+    const std::vector<DjkSideRead>& m_reads;
+    const std::atomic<bool>& m_stop;
+    std::atomic<size_t> m_next{0};
+    std::mutex m_failing;
+    std::exception_ptr m_failure;
+};
+
+// The side reads alone run to their end.
+const std::atomic<bool> kSideReadsNeverStop{false};
+
 }  // namespace
 
 void SetUpDjkReader(SqliteDb& reader) {
@@ -179,7 +211,7 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
         *m_readers.front(), "djkbk", static_cast<std::int64_t>(m_readers.size()) * kStretchesPerReader);
     rows.assign(stretches.size(), {});
     std::vector<char> read(stretches.size(), 0);
-    std::atomic<size_t> nextStretch{0}, nextSideRead{0};
+    std::atomic<size_t> nextStretch{0};
     // The table's leaves are found only when rows lie apart (files of older builders), by the
     // first reader to find them so, on its own connection: the file is in the stamp's state for
     // all of them.
@@ -194,18 +226,7 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
         });
         return ready;
     };
-    std::mutex failing;
-    std::exception_ptr failure;
-    const auto runSideReads = [&](SqliteDb& on) {
-        for (size_t i = nextSideRead++; i < sideReads.size() && !stop; i = nextSideRead++) {
-            try {
-                sideReads[i](on);
-            } catch (...) {
-                const std::lock_guard lock(failing);
-                if (!failure) failure = std::current_exception();
-            }
-        }
-    };
+    SideReadQueue side(sideReads, stop);
     const auto readStretches = [&](size_t reader) {
         for (size_t i = nextStretch++; i < stretches.size() && !stop; i = nextStretch++) {
             // Whatever fails here fails this read alone: the caller then reads on one connection.
@@ -217,23 +238,45 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
             } catch (const std::exception&) {
             }
         }
-        runSideReads(*m_readers[reader]);
+        side.RunOn(*m_readers[reader]);
     };
+    std::vector<std::thread> threads = Started(readStretches);
+    if (!sideReads.empty()) side.RunOn(CallersReaderOr(db));
+    for (std::thread& thread : threads) thread.join();
+    side.RaiseFailure();
+    return std::all_of(read.begin(), read.end(), [](char done) { return done != 0; });
+}
+
+bool DjkSplitRead::SideReads(SqliteDb& db, const std::vector<DjkSideRead>& sideReads) {
+    // Inside a transaction `db` may see its own changes, which no other connection sees.
+    if (m_readers.empty() || db.inTransaction()) return false;
+    // Another connection's commit moves the data version that `db` sees: the same version after
+    // the reads as before means that every reader read the tables as `db` sees them. The file's
+    // stamp stands for what a side read took from the file's pages (a settled file's only).
+    const std::int64_t before = db.execScalar("pragma data_version;");
+    const std::optional<DjkFileStamp> file = DjkFileStamp::Read(db, db.mainFileName());
+    SideReadQueue side(sideReads, kSideReadsNeverStop);
+    std::vector<std::thread> threads = Started([&](size_t reader) { side.RunOn(*m_readers[reader]); });
+    side.RunOn(CallersReaderOr(db));
+    for (std::thread& thread : threads) thread.join();
+    side.RaiseFailure();
+    return DjkFileStamp::Read(db, db.mainFileName()) == file && db.execScalar("pragma data_version;") == before;
+}
+
+std::vector<std::thread> DjkSplitRead::Started(const std::function<void(size_t)>& read) {
     std::vector<std::thread> threads;
     try {
-        for (size_t i = 0; i < m_readers.size(); ++i) threads.emplace_back(readStretches, i);
+        for (size_t i = 0; i < m_readers.size(); ++i) threads.emplace_back(read, i);
     } catch (const std::system_error&) {
-        // Fewer threads: those begun read every stretch between them.
+        // Fewer threads: those begun, and the caller's, do the work between them.
     }
-    if (!sideReads.empty()) {
-        SqliteDb* own = &db;
-        try {
-            own = &CallersReader(db);
-        } catch (const std::exception&) {
-        }
-        runSideReads(*own);
+    return threads;
+}
+
+SqliteDb& DjkSplitRead::CallersReaderOr(SqliteDb& db) {
+    try {
+        return CallersReader(db);
+    } catch (const std::exception&) {
+        return db;
     }
-    for (std::thread& thread : threads) thread.join();
-    if (failure) std::rethrow_exception(failure);
-    return std::all_of(read.begin(), read.end(), [](char done) { return done != 0; });
 }

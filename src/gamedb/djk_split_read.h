@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,12 @@ public:
                                                     const std::atomic<bool>& stop,
                                                     const std::vector<DjkSideRead>& sideReads = {});
 
+    // Runs the side reads (reads through SQLite alone, no page of the file read beside it) on every
+    // reader at once and on this thread's own, each once. True when they all ran on the tables as
+    // `db` sees them: `db` outside a transaction and no other connection's commit between their
+    // start and their end. What a side read raises is raised here once the readers are done.
+    bool SideReads(SqliteDb& db, const std::vector<DjkSideRead>& sideReads);
+
     // The rows as Rows reads them, else as ReadDjkPositionRows reads them through `db` alone;
     // nothing like ReadDjkPositionRows.
     std::optional<std::vector<DjkPositionRow>> Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
@@ -81,6 +88,10 @@ public:
 
 private:
     SqliteDb& CallersReader(SqliteDb& db);
+    // The caller's own reader, else `db` when it cannot be opened.
+    SqliteDb& CallersReaderOr(SqliteDb& db);
+    // A thread per reader running read(reader); fewer when the system gives no more.
+    std::vector<std::thread> Started(const std::function<void(size_t)>& read);
     // The rows of one reader's stretch: its runs where the position's rows lie together, else its
     // pages in batches once `batched` tells that they can be had (it makes them ready on its first
     // call), else page by page; nothing when the read failed or stopped.

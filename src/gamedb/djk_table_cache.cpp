@@ -45,6 +45,10 @@ constexpr const char* kLiveGames = "select vno, vresult from djkii where +vdelet
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
 
+// From this many games on (by the last rowid) a games read of their own is split among the readers:
+// below, one connection reads them in a few milliseconds.
+constexpr std::int64_t kMinSplitGames = 10'000;
+
 // Room reserved for the live games at most: 16 MB.
 constexpr std::int64_t kMaxReservedGames = 1 << 20;
 
@@ -359,14 +363,26 @@ const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
     if (!kept.games || kept.pattern != namePattern) {
         DjkSharedGames games = fill && namePattern.empty() ? fill->Games(m_stamp) : nullptr;
-        if (!games) {
-            std::optional<std::vector<DjkGameResult>> read = ReadDjkGames(db, namePattern, kNeverStop);
-            if (!read) throw SqliteError(0, "reading the games: " + db.lastError());
-            games = std::make_shared<const std::vector<DjkGameResult>>(std::move(*read));
-        }
+        if (!games) games = ReadGames(db, namePattern);
         KeepGames(namePattern, std::move(games));
     }
     return *kept.games;
+}
+
+DjkSharedGames DjkTableCache::ReadGames(SqliteDb& db, const std::string& namePattern) {
+    // Read through SQLite on one connection, 100,000 games took 160 million instructions: after a
+    // write that left the kept rows, the whole of the start position's query.
+    if (m_lastGameRow >= kMinSplitGames && !db.inTransaction()) {
+        DjkSplitRead& split = SplitReadBeside(db);
+        DjkGameStretches stretches(db, namePattern,
+                                   static_cast<size_t>(split.Readers() + 1) * DjkGameStretches::kPerReader);
+        if (split.SideReads(db, stretches.Reads()))
+            if (std::optional<std::vector<DjkGameResult>> games = stretches.Games())
+                return std::make_shared<const std::vector<DjkGameResult>>(std::move(*games));
+    }
+    std::optional<std::vector<DjkGameResult>> read = ReadDjkGames(db, namePattern, kNeverStop);
+    if (!read) throw SqliteError(0, "reading the games: " + db.lastError());
+    return std::make_shared<const std::vector<DjkGameResult>>(std::move(*read));
 }
 
 namespace {

@@ -135,6 +135,9 @@ private:
     // The games of the pattern are kept, or `fill` gives them.
     bool GamesAtHand(const std::string& namePattern, DjkRowFill* fill);
     void KeepGames(const std::string& namePattern, DjkSharedGames games);
+    // The games of the pattern read from the tables: by the readers at once in a large file,
+    // else through `db`. Raises SqliteError like Games.
+    DjkSharedGames ReadGames(SqliteDb& db, const std::string& namePattern);
     // Keeps the rows when they are worth it; the rows of this query either way.
     const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);
     void Keep(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);

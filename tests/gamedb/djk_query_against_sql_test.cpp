@@ -3,6 +3,8 @@
 // plain SQL join over the tables, on the database built from the real games, also after the
 // tables changed through the query's own connection, through another one, and after the
 // handle was opened on another file.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "common/test_folder.h"
@@ -134,6 +136,58 @@ TEST_F(DjkQueryAgainstSqlTest, RowsOutOfNumberOrderAreListedInOrder) {
         "delete from djkbk where vno in (9, 400, 401); insert into djkbk select * from moved;");
     const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {2, ""}, {5, ""}};
     ExpectSameAsPlainSql(Database(), Positions(3, 4), variants);
+}
+
+// Results of any integer value (damaged rows, another program's), and far more (result, next move)
+// pairs than a position of real games has, are listed and counted as the plain join orders and
+// counts them.
+TEST_F(DjkQueryAgainstSqlTest, OddResultsAndMovesAreListedInOrder) {
+    Sql("update djkii set vresult = (vno % 7) - 2 where vno % 3 = 0;"
+        "update djkbk set vnextmove = (vnextmove * (vno % 5 + 2) + vno) % 65536 where vno % 2 = 0;");
+    auto start = GameAfter({});
+    const std::string startKey = "vkeyh=" + std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) +
+                                 " and vkeyl=" + std::to_string(static_cast<std::int32_t>(start->m_key & 0xFFFFFFFF));
+    ASSERT_GT(std::stoi(Sql("select count(distinct vnextmove) from djkbk where " + startKey + ";")), 200);
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {4, ""}, {6, ""}};
+    ExpectSameAsPlainSql(Database(), Positions(3, 3), variants);
+}
+
+// In a file of many games, the games a query reads for itself are read by several readers at
+// once: at the first query of a position with few rows, again after a write through the query's
+// connection (which keeps the rows), after another connection's write, and with a name. Every
+// listing is the plain join's.
+TEST_F(DjkQueryAgainstSqlTest, ManyGamesReadByTheReadersAreListedAlike) {
+    m_djk.Close();
+    auto start = GameAfter({});
+    const std::string startKey = "vkeyh=" + std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) +
+                                 " and vkeyl=" + std::to_string(static_cast<std::int32_t>(start->m_key & 0xFFFFFFFF));
+    // Ten more copies of every game, each at the start position, some of them deleted.
+    Sql("with recursive copies(n) as (select 1 union all select n + 1 from copies where n < 10) "
+        "insert into djkii select vno + 2000 * n, vred, vblack, vecco, vdate, n % 4 = 0, (vresult + n) % 4, vver, "
+        "vsize, vunknown from djkii, copies order by n, djkii.rowid;"
+        "with recursive copies(n) as (select 1 union all select n + 1 from copies where n < 10) "
+        "insert into djkbk select vkeyh, vkeyl, vno + 2000 * n, vstep, vnextmove from djkbk, copies where " +
+        startKey + " order by n, djkbk.rowid;");
+    ASSERT_GT(std::stoi(Sql("select max(rowid) from djkii;")), 12'000);
+    const std::string someName = Gbk(Sql("select cast(vred as text) from djkii where vno=10;").substr(0, 3));
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {3, ""}, {0, someName}};
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "file settled" : "file just written");
+        if (settled)
+            std::filesystem::last_write_time(Database(),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        ASSERT_EQ(m_djk.Open(Database()), 1);
+        m_djk.Fill().Stop();
+        std::vector<std::unique_ptr<CChessGame>> positions = Positions(1, 3);
+        std::reverse(positions.begin(), positions.end());  // the rarest position first
+        ExpectSameAsPlainSql(Database(), positions, variants);
+        ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *start, 0, ""));
+        ASSERT_EQ(DeleteListedGames(m_djk.Db(), m_query, {0, 5, 7000}), 3);
+        ExpectSameAsPlainSql(Database(), positions, variants);
+        Sql("update djkii set vresult = 2 where vno % 9 = 0;");
+        ExpectSameAsPlainSql(Database(), positions, variants);
+        m_djk.Close();
+    }
 }
 
 // The builder writes a position's rows together; older builders, and the import still, wrote a

@@ -146,6 +146,38 @@ TEST_F(DjkSplitReadTest, SideReadsRunBesideTheReaders) {
     EXPECT_EQ(Split(split, *start), OneReader(*start));
 }
 
+// Side reads alone run each once, on the readers and the caller's own, and count only for the
+// tables as the caller sees them: not when another connection committed while they ran, nor inside
+// the caller's transaction (whose changes no reader sees).
+TEST_F(DjkSplitReadTest, SideReadsAloneCountOnlyForTheStateTheCallerSees) {
+    m_db.open(Database(), false);
+    DjkSplitRead split(m_db, 3);
+    ASSERT_EQ(split.Readers(), 3);
+    constexpr size_t kReads = 8;
+    std::vector<int> runs(kReads, 0);
+    std::vector<DjkSideRead> reads;
+    for (size_t i = 0; i < kReads; ++i)
+        reads.push_back([&, i](SqliteDb& reader) {
+            ++runs[i];
+            EXPECT_NE(&reader, &m_db);
+            EXPECT_GT(reader.execScalar("select count(*) from djkii;"), 1000);
+        });
+    EXPECT_TRUE(split.SideReads(m_db, reads));
+    EXPECT_EQ(runs, std::vector<int>(kReads, 1));
+
+    SqliteDb other;
+    other.open(Database(), false);
+    other.setBusyTimeout(10'000);
+    EXPECT_FALSE(split.SideReads(m_db, {[&](SqliteDb&) { other.exec("update djkii set vresult=3 where vno=5;"); }}));
+    EXPECT_TRUE(split.SideReads(m_db, reads)) << "nothing committed since";
+
+    m_db.exec("begin; update djkii set vresult=1 where vno=6;");
+    EXPECT_FALSE(split.SideReads(m_db, reads));
+    m_db.exec("rollback;");
+    EXPECT_THROW(split.SideReads(m_db, {[](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }}),
+                 SqliteError);
+}
+
 // The games read in stretches by several connections are the games one read gives, in its order,
 // with a name or without: numbers stored out of order and twice (kept in the table's order),
 // NULL numbers and results, deleted games (all read from the table's pages where no name is
@@ -165,6 +197,8 @@ TEST_F(DjkSplitReadTest, GamesReadInStretchesAreTheGamesOfOneRead) {
           "update djkii set vdelete = 0.0 where rowid % 47 = 0;"}) {
         m_db.close();
         Sql(change);
+        // The pages are read only for a file that has not changed in the last seconds.
+        LeaveTheFileSettled();
         m_db.open(Database(), false);
         for (const std::string& namePattern : {std::string(), pattern}) {
             const std::optional<std::vector<DjkGameResult>> one = ReadDjkGames(m_db, namePattern, noStop);
