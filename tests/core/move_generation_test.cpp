@@ -97,7 +97,8 @@ TEST(MoveGeneration, PerftMatchesFairyStockfish) {
     EngineProcess engine(FairyStockfishPath());
     ASSERT_TRUE(engine.Started());
     engine.Send("ucci");
-    ASSERT_TRUE(engine.WaitFor("ucciok", 10000));
+    // The engine's start-up (its options, its tables) took 15-21 s at load 90 here.
+    ASSERT_TRUE(engine.WaitFor("ucciok", 120000));
     auto cases = AllPositions();
     ASSERT_GE(cases.size(), 40u);
     for (const PerftCase& c : cases) {
