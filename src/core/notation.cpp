@@ -90,7 +90,7 @@ constexpr std::array<std::int8_t, 65536> DigitTable() {
 constexpr std::array<std::int8_t, 65536> kPieceKinds = CodeTable(kPieceChars, -1);
 constexpr std::array<std::int8_t, 65536> kDigitValues = DigitTable();
 
-int CodeOf(const char* twoBytes) {
+constexpr int CodeOf(const char* twoBytes) {
     return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
 }
 
@@ -287,26 +287,34 @@ TopOfFile PiecesOnFile(const int* squares, int column) {
     return {first & (kNone - 1), second & (kNone - 1)};
 }
 
-// The two-byte codes of the writer's own characters, to compare a move text with.
-constexpr int Code(const char* twoBytes) {
-    return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
+// What each two-byte code is among the writer's own characters (see WriteChinese): by colour
+// (black 0, red 1), a piece name (bit colour), a numeral (bit 2 + colour), a direction (bit 4).
+constexpr std::array<std::uint8_t, 65536> WriterFormTable() {
+    std::array<std::uint8_t, 65536> table{};
+    auto mark = [&](const char* twoBytes, int bit) { table[CodeOf(twoBytes)] |= static_cast<std::uint8_t>(1 << bit); };
+    for (int colour = 0; colour < 2; ++colour) {
+        for (const char* name : kPieceNames[colour]) mark(name, colour);
+        for (int number = 1; number <= 9; ++number) mark(kNumbers[colour][number], 2 + colour);
+    }
+    for (const char* direction : kDirections) mark(direction, 4);
+    return table;
 }
 
+constexpr std::array<std::uint8_t, 65536> kWriterForms = WriterFormTable();
+
 // True when the four characters of a move read as a piece and its file are exactly those the
-// writer gives the move played from `from` (see WriteChinese): the piece's name and the file's
-// number in its colour's own forms, and a direction and a target in the writer's forms. The target
-// and direction read are then the writer's as well: a move is resolved from them by the same rules
-// the writer names it by. Pieces that share the file with one of their kind are named otherwise.
-bool IsOwnForm(const char* text, int colour, int kind, int from, int direction, int target, bool fileShared) {
+// writer gives the move: the piece's name and the file's number in its colour's own forms, and a
+// direction and a target in the writer's forms (whose values are those read, which resolved the
+// move by the same rules the writer names it by). Pieces that share the file with one of their
+// kind are named otherwise. One flag look-up a character: comparing each with the writer's
+// character for the value read took a twentieth of the instructions of reading a Chinese move.
+bool IsOwnForm(const char* first, const char* last, int colour, int kind, int from, bool fileShared) {
     static constexpr bool kNamedByPlace[7] = {false, true, true, true, false, false, true};
-    static constexpr int kDirectionIndex[4] = {0, 2, 1, 0};  // 进 平 退 by the value read
-    // Numerals are read as directions too (四 goes back as 退 does); the writer writes none.
-    if (direction > 3 || (fileShared && kNamedByPlace[kind])) return false;
-    const int fromFile = FileNumber(colour, from & 15);
-    return CodeOf(text) == Code(kPieceNames[colour][kind]) && fromFile >= 1 && fromFile <= 9 &&
-           CodeOf(text + 2) == Code(kNumbers[colour][fromFile]) &&
-           CodeOf(text + 4) == Code(kDirections[kDirectionIndex[direction]]) &&
-           CodeOf(text + 6) == Code(kNumbers[colour][target]);
+    const unsigned forms = kWriterForms[CodeOf(first)] >> colour & kWriterForms[CodeOf(first + 2)] >> (2 + colour) &
+                           kWriterForms[CodeOf(last)] >> 4 & kWriterForms[CodeOf(last + 2)] >> (2 + colour);
+    // The king is found without its file: the file written must be the one it stands on.
+    return (forms & 1) != 0 && DigitOf(first + 2) == FileNumber(colour, from & 15) &&
+           !(fileShared && kNamedByPlace[kind]);
 }
 
 }  // namespace
@@ -411,6 +419,6 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
         toRow = (from >> 4) + t * rowStep;
     }
     if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
-    ownForm = namedByFile && IsOwnForm(first, colour, kind, from, dir, t, twoCandidates);
+    ownForm = namedByFile && IsOwnForm(first, last, colour, kind, from, twoCandidates);
     return MakeMoveCode(from, toRow << 4 | toCol);
 }
