@@ -125,6 +125,10 @@ inline void CChessGame::UpdateKeysForMove(int piece, int from, int to, int captu
 void CChessGame::InitFromBoard() {
     RebuildBits();
     ComputeKeys();
+    InitFromKnownBoard();
+}
+
+void CChessGame::InitFromKnownBoard() {
     m_quietPlies[0] = 0;
     m_loopBase[0] = 1;
     m_nBanned = m_nBanned2 = 0;

@@ -31,6 +31,9 @@ public:
     // Makes the pieces now in m_board / m_pieceSquare (filled consistently) the start of a new
     // history with m_nSide to move. Notation, times, scores and comments are kept.
     void InitFromBoard();
+    // The same for a board whose bit sets and four keys are set already (copied from a game that
+    // InitFromBoard set up at the same board and side).
+    void InitFromKnownBoard();
     // Plays m without any rule test and returns the captured id (0 none). An empty from-square
     // changes nothing and returns 0. Precondition: m_nPly < MAX_PLIES.
     int MakeMove(MOVE m);

@@ -1,6 +1,7 @@
 // Reading PGN records: tag lines, then moves in Chinese notation or coordinate text, with
 // comments. Big5 and UTF-8 move text is recognised by its first move and converted first; UTF-8
-// moves are mostly read in place (see PgnParser::MoveLine).
+// moves are mostly read in place (see PgnParser::MoveLine), after Chinese tag values too (see
+// ReadWithHeaderConverted).
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -76,6 +77,10 @@ public:
     Outcome Run();
     // Reading stopped at a move that cannot be played, not at the end of the game.
     bool StoppedAtBadMove() const { return m_stoppedAtBadMove; }
+    // The UTF-8 move that made the outcome NEEDS_UTF8.
+    const char* Utf8MoveAt() const { return m_utf8MoveAt; }
+    // Where the moves began to be read as UTF-8 in place; null when they were not.
+    const char* InPlaceFrom() const { return m_inPlaceFrom; }
 
 private:
     bool HeaderLine(std::string_view line);
@@ -103,7 +108,10 @@ private:
     // The move text is UTF-8 read in place: every byte taken before it was known was ASCII, which
     // converting leaves as it is, so nothing read so far is read again.
     bool m_utf8 = false;
+    // The moves are read in place only when all from here to the first of them is ASCII.
     const char* m_textStart;
+    const char* m_utf8MoveAt = nullptr;
+    const char* m_inPlaceFrom = nullptr;
     std::string m_gbkLine;
     unsigned m_tagsRead = 0;
     bool m_fenRead = false;
@@ -166,12 +174,14 @@ PgnTag TagOfLine(std::string_view line) {
 bool PgnParser::HeaderLine(std::string_view line) {
     const PgnTag tag = TagOfLine(line);
     if (tag == TAG_COUNT || (m_tagsRead & (1u << tag))) return true;
-    // Taken where it stands and copied once, into its field.
-    const std::optional<std::string_view> found = PgnTagValue(line, kTagNames[tag]);
-    if (!found) return true;
+    // Taken where it stands and copied once, into its field. The line starts with the tag's name
+    // and a blank (TagOfLine found them): its value starts after the blank and the quote.
+    const size_t valueStart = kTagNames[tag].size() + 3;
+    const size_t valueEnd = records::pgn::TagValueEnd(line, valueStart);
+    if (valueEnd == std::string_view::npos) return true;
     // A value with a backslash may hold escaped quotes; most hold none and are taken as they stand.
     std::string unescaped;
-    std::string_view value = *found;
+    std::string_view value = line.substr(valueStart, valueEnd - valueStart);
     if (value.find('\\') != std::string_view::npos) {
         unescaped = records::pgn::UnescapedTagValue(value);
         value = unescaped;
@@ -346,13 +356,14 @@ bool PgnParser::MoveLine(std::string_view line) {
             taken = ChineseMove(rest);
         else if (m_form == MoveForm::CHINESE || m_form == MoveForm::COORDINATE)
             taken = 1;  // stray text
-        if (taken == 0 && m_needsUtf8 && IsAscii(m_textStart, rest.data())) {
+        if (taken == 0 && m_needsUtf8 && rest.data() >= m_textStart && IsAscii(m_textStart, rest.data())) {
             // The first move is UTF-8 and all before it was ASCII (tags, move numbers, comments),
             // which converting leaves as it stands: the game reads on in place. A game with
-            // Chinese tag values is converted whole and read again.
+            // Chinese tag values is read again with the lines before its first move converted.
             m_needsUtf8 = false;
             m_converted = true;
             m_utf8 = true;
+            m_inPlaceFrom = rest.data();
             inPlace = true;
             continue;
         }
@@ -403,6 +414,7 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
         }
         if (!m_converted && (lead & 0xF0) == 0xE0 && records::pgn::IsUtf8MoveToken(rest)) {
             m_needsUtf8 = true;
+            m_utf8MoveAt = rest.data();
             return 0;
         }
         return PlayChineseMove(rest.data()) ? 8 : 0;
@@ -420,6 +432,7 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
     }
     if (!m_converted && records::pgn::IsUtf8MoveToken(raw)) {
         m_needsUtf8 = true;
+        m_utf8MoveAt = raw.data();
         return 0;
     }
     if (raw.size() >= 8) return PlayChineseMove(raw.data()) ? 8 : 0;
@@ -489,6 +502,42 @@ void PgnParser::CommentData(std::string_view text) {
         m_record.m_nEngineSide = text.find("side:") != std::string_view::npos ? NumberAfter(text, "side:") : 1;
 }
 
+// The start of the line of `text` that holds `at`.
+const char* LineStartOf(std::string_view text, const char* at) {
+    const std::string_view before = text.substr(0, static_cast<size_t>(at - text.data()));
+    const size_t newline = before.rfind('\n');
+    return newline == std::string_view::npos ? text.data() : text.data() + newline + 1;
+}
+
+// Reads a UTF-8 game again with its lines before the line of its first move (`move`) converted to
+// GBK, and that line and the rest read in place: converting the whole game took a third of the
+// instructions of reading a game with Chinese names or events. Nothing when the reading is not
+// that of the game converted whole (ASCII before the move on its line, and the moves read in
+// place from that move): the caller then converts the whole game.
+std::optional<PgnParser::Outcome> ReadWithHeaderConverted(CChessRecord& record, CChessGame& game, std::string_view text,
+                                                          const char* move, bool& stoppedAtBadMove) {
+    const char* lineStart = LineStartOf(text, move);
+    if (!IsAscii(lineStart, move)) return std::nullopt;
+    // The conversion ends every run of other bytes at an ASCII byte: the lines converted give the
+    // bytes they have in the game converted whole.
+    std::string mixed = records::Utf8ToGbk(text.substr(0, static_cast<size_t>(lineStart - text.data())));
+    const size_t converted = mixed.size();
+    mixed.append(lineStart, text.data() + text.size());
+    GameLineCursor lines(mixed, false);
+    PgnParser parser(record, game, lines, mixed.data() + converted, false);
+    const PgnParser::Outcome outcome = parser.Run();
+    if (parser.InPlaceFrom() != mixed.data() + converted + (move - lineStart)) return std::nullopt;
+    stoppedAtBadMove = parser.StoppedAtBadMove();
+    return outcome;
+}
+
+// Empties the record for another reading of its game; the file's name stays.
+void ClearForRereading(CChessRecord& record) {
+    const std::string keepName = record.m_strFileName;
+    record.Clear();
+    record.m_strFileName = keepName;
+}
+
 }  // namespace
 
 RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
@@ -500,15 +549,18 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
     text = text.substr(0, lines.GameLength());
     if (consumed != nullptr) *consumed = text.size();
     bool stoppedAtBadMove = parser.StoppedAtBadMove();
+    if (outcome == PgnParser::Outcome::NEEDS_UTF8) {
+        ClearForRereading(*this);
+        if (const auto mixed = ReadWithHeaderConverted(*this, game, text, parser.Utf8MoveAt(), stoppedAtBadMove))
+            outcome = *mixed;
+    }
     if (outcome == PgnParser::Outcome::NEEDS_BIG5 || outcome == PgnParser::Outcome::NEEDS_UTF8) {
         std::string gbk(text);
         if (outcome == PgnParser::Outcome::NEEDS_BIG5)
             Big5ToGbk(gbk);
         else
             gbk = records::Utf8ToGbk(gbk);
-        const std::string keepName = m_strFileName;
-        Clear();
-        m_strFileName = keepName;
+        ClearForRereading(*this);
         GameLineCursor convertedLines(gbk, false);
         PgnParser converted(*this, game, convertedLines, gbk.data(), true);
         outcome = converted.Run();

@@ -3,8 +3,10 @@
 #include "core/fen.h"
 #include "core/notation.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace records {
 
@@ -75,23 +77,35 @@ void StartFromBoard(CChessGame& game, int side) {
 
 namespace {
 
-ChessPosition StandardStartPosition() {
-    ChessPosition start;
-    FenToBoard(kStandardStartFen, start.m_board, start.m_pieceSquare, &start.m_nSide);
-    return start;
+// The start position's board with its bit sets, and its keys.
+struct StandardStart {
+    ChessPosition position;
+    uint64_t key, mirrorKey, swapKey, mirrorSwapKey;
+};
+
+StandardStart StandardStartOfGame() {
+    auto game = std::make_unique<CChessGame>();
+    FenToBoard(kStandardStartFen, game->m_board, game->m_pieceSquare, &game->m_nSide);
+    game->InitFromBoard();
+    return {*game, game->m_key, game->m_mirrorKey, game->m_swapKey, game->m_mirrorSwapKey};
 }
 
 }  // namespace
 
 void SetStandardStart(CChessGame& game) {
-    // The board is read from its FEN once: reading the FEN again for every game of a collection
-    // cost nearly a tenth of the time of reading it.
-    static const ChessPosition start = StandardStartPosition();
+    // The board is read from its FEN, and its bit sets and keys worked out, once: reading the FEN
+    // again for every game of a collection cost nearly a tenth of the time of reading it, and the
+    // bit sets and keys a fiftieth.
+    static const StandardStart start = StandardStartOfGame();
     game.Clear();
-    static_cast<ChessPosition&>(game) = start;
+    static_cast<ChessPosition&>(game) = start.position;
+    game.m_key = start.key;
+    game.m_mirrorKey = start.mirrorKey;
+    game.m_swapKey = start.swapKey;
+    game.m_mirrorSwapKey = start.mirrorSwapKey;
     static_assert(sizeof kStandardStartFen <= sizeof game.m_szStartFen);
     std::memcpy(game.m_szStartFen, kStandardStartFen, sizeof kStandardStartFen);
-    game.InitFromBoard();
+    game.InitFromKnownBoard();
 }
 
 bool PlayRecordMove(CChessGame& game, MOVE m) {

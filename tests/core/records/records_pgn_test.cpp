@@ -485,7 +485,9 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
 
 // UTF-8 move text reads as the same text converted to GBK reads, whatever stands between its
 // moves: comments (over lines too), characters GBK writes otherwise or not at all, GBK bytes, a
-// move cut by a line end, Chinese tag values. Each game is followed by another, so the length
+// move cut by a line end, Chinese tag values (before moves read in place, or with the game
+// converted whole when the first move's line holds other Chinese text). Each game is followed by
+// another, so the length
 // taken of the UTF-8 text is checked too.
 TEST(PgnReading, Utf8MoveTextReadsAsItsGbkConversion) {
     struct Case {
@@ -503,6 +505,13 @@ TEST(PgnReading, Utf8MoveTextReadsAsItsGbkConversion) {
         {"an ASCII comment before the first move", start + "{start}\n1. 炮二平五 马８进７\n", 2},
         {"a Chinese comment before the first move", start + "{开局}\n1. 炮二平五 马８进７\n", 2},
         {"Chinese tag values", "[Red \"许银川\"]\n[Black \"吕钦\"]\n1. 炮二平五 马８进７\n", 2},
+        {"Chinese tag values and a Chinese comment before the first move's line",
+         "[Red \"许银川\"]\n{开局}\n  1. 炮二平五\n     马８进７\n", 2},
+        {"Chinese tag values and a Chinese comment on the first move's line",
+         "[Red \"许银川\"]\n{开局} 1. 炮二平五 马８进７\n", 2},
+        {"a Chinese date and a quoted Chinese event",
+         "[Date \"2016年7月10日\"]\n[Event \"\\\"象\\\"杯\"]\n1. 炮二平五\n", 1},
+        {"a tag value with a character GBK lacks", "[Red \"\xf0\x9f\x98\x80\"]\n1. 炮二平五 马８进７\n", 2},
         {"ASCII digits", start + "1. 炮二平五 马8进7 2. 马二进三\n", 3},
         {"traditional names", start + "1. 砲二平五 馬８進７ 2. 馬二進三\n", 3},
         {"a character GBK writes with a second byte below 0x80", start + "1. 炮二平五 丂８进７\n", 1},
