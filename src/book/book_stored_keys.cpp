@@ -29,7 +29,7 @@ void BookStoredKeys::InsertTable(SqliteDb& db) {
     // A key is bound as an integer, or above 2^63 - 1 as the REAL SQLite makes of its text: a
     // stored integer, or a stored REAL of a whole number, is the only value it can be equal to.
     // Text and blobs never equal a number, nor do negative or fractional values equal a key.
-    constexpr double kUpperHalf = 9223372036854775808.0;  // 2^63
+    constexpr double kUpperHalf = 9223372036854775808.0;     // 2^63
     constexpr double kPastLastKey = 18446744073709551616.0;  // 2^64
     SqliteQuery values = db.query("select vkey from qvvyn where typeof(vkey) in ('integer', 'real');");
     for (; !values.eof(); values.nextRow()) {

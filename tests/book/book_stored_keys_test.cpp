@@ -38,9 +38,9 @@ protected:
     static std::vector<BookKey> Candidates(const std::vector<BookKey>& keys) {
         std::vector<BookKey> candidates;
         for (const BookKey key : keys)
-            for (const BookKey distance : {BookKey{0}, BookKey{1}, BookKey{1000}, BookKey{2047}, BookKey{2048},
-                                           BookKey{4097}, book_sql::kNeighbourSpan - 1, book_sql::kNeighbourSpan,
-                                           2 * book_sql::kNeighbourSpan})
+            for (const BookKey distance :
+                 {BookKey{0}, BookKey{1}, BookKey{1000}, BookKey{2047}, BookKey{2048}, BookKey{4097},
+                  book_sql::kNeighbourSpan - 1, book_sql::kNeighbourSpan, 2 * book_sql::kNeighbourSpan})
                 for (const BookKey candidate : {key + distance, key - distance}) candidates.push_back(candidate);
         return candidates;
     }
@@ -61,16 +61,10 @@ protected:
 };
 
 TEST_F(BookStoredKeysTest, NeverDeniesAKeyTheBuilderWrote) {
-    const std::vector<BookKey> written = {0,
-                                          1000,
-                                          kUpperHalf - 1,
-                                          kUpperHalf,
-                                          kUpperHalf + 5000,
+    const std::vector<BookKey> written = {0, 1000, kUpperHalf - 1, kUpperHalf, kUpperHalf + 5000,
                                           // the last key of a span: its REAL is the next span's first
-                                          kUpperHalf + 5 * book_sql::kNeighbourSpan - 1,
-                                          12345678901234567890ull,
-                                          ~BookKey{0} - 3,
-                                          ~BookKey{0}};
+                                          kUpperHalf + 5 * book_sql::kNeighbourSpan - 1, 12345678901234567890ull,
+                                          ~BookKey{0} - 3, ~BookKey{0}};
     BookStoredKeys filter(20);
     SqliteStatement insert = m_db.prepare("insert into qvvyn(vkey) values(?1);");
     for (const BookKey key : written) {
