@@ -1,6 +1,7 @@
 #include "book/book_add_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "book/book_slot.h"
@@ -407,7 +408,6 @@ void BookAddRows::WriteUpdates() {
     SqliteStatement& statement = m_db.cachedStatement(kUpdateById);
     for (const std::uint32_t r : updates) {
         const Row& row = m_rows[r];
-        statement.reset();
         statement.bind(1, row.id);
         int parameter = 2;
         for (const auto& [column, value] :
@@ -419,8 +419,8 @@ void BookAddRows::WriteUpdates() {
                 statement.bindNull(parameter);
             ++parameter;
         }
-        statement.bindBlob(parameter, row.memo.data(), static_cast<int>(row.memo.size()));
-        statement.execDML();
+        statement.bindBlobInPlace(parameter, row.memo.data(), static_cast<int>(row.memo.size()));
+        statement.execDMLAndUnbind();
     }
 }
 
@@ -431,25 +431,25 @@ void BookAddRows::WriteNewRows() {
     // New rows enter m_changed as they are made, in the order of their ids.
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
-    auto bindRow = [&](SqliteStatement& statement, int parameter, const Row& row) {
-        book_sql::BindKey(statement, parameter, row.key);
+    // The texts of keys of the upper half, and the comments, are bound where they lie.
+    std::array<book_sql::KeyDigits, kNewRowsAtOnce> digits;
+    auto bindRow = [&](SqliteStatement& statement, int at, const Row& row) {
+        const int parameter = at * kNewRowParameters + 1;
+        book_sql::BindKeyInPlace(statement, parameter, row.key, digits[static_cast<std::size_t>(at)]);
         int next = parameter + 1;
         for (const int value :
              {static_cast<int>(StoredMove(row.move)), row.score, row.win, row.draw, row.lost, row.valid})
             statement.bind(next++, std::int64_t{value});
-        statement.bindBlob(next, row.memo.data(), static_cast<int>(row.memo.size()));
+        statement.bindBlobInPlace(next, row.memo.data(), static_cast<int>(row.memo.size()));
+    };
+    auto insert = [&](const std::string& sql, std::size_t first, int count) {
+        SqliteStatement& statement = m_db.cachedStatement(sql);
+        for (int i = 0; i < count; ++i) bindRow(statement, i, m_rows[rows[first + static_cast<std::size_t>(i)]]);
+        statement.execDMLAndUnbind();
     };
     std::size_t next = 0;
-    for (; rows.size() - next >= kNewRowsAtOnce; next += kNewRowsAtOnce) {
-        SqliteStatement& statement = m_db.cachedStatement(kInsertMany);
-        for (int i = 0; i < kNewRowsAtOnce; ++i) bindRow(statement, i * kNewRowParameters + 1, m_rows[rows[next + i]]);
-        statement.execDML();
-    }
-    for (; next < rows.size(); ++next) {
-        SqliteStatement& statement = m_db.cachedStatement(kInsertOne);
-        bindRow(statement, 1, m_rows[rows[next]]);
-        statement.execDML();
-    }
+    for (; rows.size() - next >= kNewRowsAtOnce; next += kNewRowsAtOnce) insert(kInsertMany, next, kNewRowsAtOnce);
+    for (; next < rows.size(); ++next) insert(kInsertOne, next, 1);
     if (m_ownRowsOnly)
         for (const std::uint32_t r : rows) m_writtenKeys.Insert(WrittenKeyEntry(m_rows[r].key));
 }

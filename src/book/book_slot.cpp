@@ -67,7 +67,9 @@ void CBookSlot::Open(const std::string& name) {
         return;  // the program folder cannot be read: no book folder to look in
     }
     try {
-        m_db.open(m_szPath, /*create=*/false);
+        // The slots are used on the window thread and the control thread, but only ever under
+        // g_csBookMoves: SQLite's own lock around each call (two a bound value) is not needed.
+        m_db.openForOneThread(m_szPath, /*create=*/false);
         m_db.setBusyTimeout(kBusyTimeoutMs);
         m_db.exec("PRAGMA synchronous = FULL;");
         m_db.exec("PRAGMA count_changes = 1;");

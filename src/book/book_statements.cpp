@@ -8,21 +8,38 @@
 
 namespace book_sql {
 
+namespace {
+
+// Half of all keys are bound as this text: through a formatted print, binding keys took 9.5% of a
+// large book's build in instructions (4.4% this way).
+std::string_view WriteDigits(BookKey key, KeyDigits& digits) {
+    const std::to_chars_result end = std::to_chars(digits.begin(), digits.end(), key);
+    return {digits.data(), static_cast<std::size_t>(end.ptr - digits.data())};
+}
+
+// Converting the text costs more than the rest of a row's insert; below 2^63 the integer is what
+// the conversion gives.
+bool BindsAsInteger(BookKey key) { return key <= static_cast<BookKey>(std::numeric_limits<std::int64_t>::max()); }
+
+}  // namespace
+
 std::string KeyLiteral(BookKey key) {
-    // Half of all keys are bound as this text: through a formatted print, binding keys took 9.5%
-    // of a large book's build in instructions (4.4% this way).
-    char digits[std::numeric_limits<BookKey>::digits10 + 1];
-    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), key);
-    return std::string(digits, end.ptr);
+    KeyDigits digits;
+    return std::string(WriteDigits(key, digits));
 }
 
 void BindKey(SqliteStatement& statement, int parameter, BookKey key) {
-    // Converting the text costs more than the rest of a row's insert; below 2^63 the integer is
-    // what the conversion gives.
-    if (key <= static_cast<BookKey>(std::numeric_limits<std::int64_t>::max()))
+    if (BindsAsInteger(key))
         statement.bind(parameter, static_cast<std::int64_t>(key));
     else
         statement.bind(parameter, KeyLiteral(key));
+}
+
+void BindKeyInPlace(SqliteStatement& statement, int parameter, BookKey key, KeyDigits& digits) {
+    if (BindsAsInteger(key))
+        statement.bind(parameter, static_cast<std::int64_t>(key));
+    else
+        statement.bindInPlace(parameter, WriteDigits(key, digits));
 }
 
 bool MayShareStoredValue(BookKey a, BookKey b) {

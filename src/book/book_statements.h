@@ -8,7 +8,9 @@
 // as well, so each statement is prepared once per connection and run again with new parameters.
 // Row matches write "+vmove": without statistics SQLite would pick the move index, whose entries
 // for a common move span the whole book; the unary plus leaves it the key index.
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "book/book_move.h"
@@ -36,6 +38,11 @@ inline constexpr const char* kUpdateRow =
 // The key as books store it: its unsigned decimal text.
 std::string KeyLiteral(BookKey key);
 void BindKey(SqliteStatement& statement, int parameter, BookKey key);
+// Room for a key's decimal text, for a statement that binds it in place.
+using KeyDigits = std::array<char, std::numeric_limits<BookKey>::digits10 + 1>;
+// Binds like BindKey, the text of a key of the upper half written into `digits` and bound where
+// it lies: `digits` must stay until the statement has run and let go of it.
+void BindKeyInPlace(SqliteStatement& statement, int parameter, BookKey key, KeyDigits& digits);
 
 // Keys of the upper half are stored as a REAL: 53 bits, so keys up to 2^11 apart can share a
 // value. Keys further apart than this never do, however SQLite rounds the last digits of their text.

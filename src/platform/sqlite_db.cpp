@@ -160,6 +160,14 @@ void SqliteStatement::bindBlob(int parameter, const void* data, int size) {
     check(sqlite3_bind_blob(m_statement, parameter, data, size, SQLITE_TRANSIENT));
 }
 
+void SqliteStatement::bindInPlace(int parameter, std::string_view utf8Text) {
+    check(sqlite3_bind_text(m_statement, parameter, utf8Text.data(), static_cast<int>(utf8Text.size()), SQLITE_STATIC));
+}
+
+void SqliteStatement::bindBlobInPlace(int parameter, const void* data, int size) {
+    check(sqlite3_bind_blob(m_statement, parameter, data, size, SQLITE_STATIC));
+}
+
 void SqliteStatement::bindNull(int parameter) { check(sqlite3_bind_null(m_statement, parameter)); }
 
 int SqliteStatement::execDML() {
@@ -173,6 +181,14 @@ int SqliteStatement::execDML() {
     }
     sqlite3_reset(m_statement);
     return sqlite3_changes(m_db);
+}
+
+int SqliteStatement::execDMLAndUnbind() {
+    struct Unbind {
+        sqlite3_stmt* statement;
+        ~Unbind() { sqlite3_clear_bindings(statement); }
+    } unbind{m_statement};
+    return execDML();
 }
 
 SqliteQuery SqliteStatement::query() noexcept {
@@ -194,8 +210,8 @@ void SqliteDb::open(const std::string& gbkPath, bool create) {
     openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }
 
-void SqliteDb::openForOneThread(const std::string& gbkPath) {
-    openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+void SqliteDb::openForOneThread(const std::string& gbkPath, bool create) {
+    openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX);
 }
 
 void SqliteDb::openReadOnly(const std::string& gbkPath) { openWithFlags(gbkPath, SQLITE_OPEN_READONLY); }

@@ -87,9 +87,17 @@ public:
     void bind(int parameter, std::int64_t value);
     void bindDouble(int parameter, double value);
     void bindBlob(int parameter, const void* data, int size);
+    // Bind the bytes where they lie, without the copy SQLite makes of them otherwise (a malloc and
+    // a copy a value: a tenth of a book row's insert). They must stay as they are until the
+    // statement has run and let go of them (execDMLAndUnbind, reset).
+    void bindInPlace(int parameter, std::string_view utf8Text);
+    void bindBlobInPlace(int parameter, const void* data, int size);
     void bindNull(int parameter);
     // Runs the statement to its end and returns the number of rows it changed.
     int execDML();
+    // Runs like execDML, then unbinds every parameter, also when the run raises: a statement
+    // kept in the cache holds no pointer to bytes bound in place after they are gone.
+    int execDMLAndUnbind();
     // Runs the statement as a read with the parameters bound so far. Like SqliteDb::query it
     // never raises; the rows must be read before the statement is bound or run again, and the
     // query must end before the statement does.
@@ -118,11 +126,11 @@ public:
     // missing file fails otherwise). On failure, a name that is no GBK text or empty included,
     // the object stays without a connection and SqliteError is raised.
     void open(const std::string& gbkPath, bool create = true);
-    // Opens like open(gbkPath, true) a connection that only the calling thread will ever use:
-    // SQLite then locks nothing around each call. A builder run makes hundreds of calls a game
-    // (values bound one by one); the game database of 100,000 games took 26 s of CPU with the
-    // locks and 19-23 s without.
-    void openForOneThread(const std::string& gbkPath);
+    // Opens like open a connection that one thread at a time uses (the calling thread alone, or
+    // threads taking turns under a lock of the caller's): SQLite then locks nothing around each
+    // call. A builder run makes hundreds of calls a game (values bound one by one); the game
+    // database of 100,000 games took 26 s of CPU with the locks and 19-23 s without.
+    void openForOneThread(const std::string& gbkPath, bool create = true);
     // Opens an existing file for reading only (another thread's reader beside a writing
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);

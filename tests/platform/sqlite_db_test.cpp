@@ -195,6 +195,33 @@ TEST_F(SqliteDbTest, BoundTextIsStoredAsGivenEvenWithQuotes) {
     EXPECT_EQ(rows.getStringField(0), utf8);
 }
 
+// Values bound in place are read where they lie when the statement runs; after the run, a
+// failed one included, the statement holds none of them: a run without binding stores NULLs,
+// not whatever lies there by then.
+TEST_F(SqliteDbTest, ValuesBoundInPlaceAreLetGoAfterTheRun) {
+    m_db.exec("create unique index one_name on t(name);");
+    std::string name = "first";
+    std::vector<unsigned char> blob = {0, 1, 255};
+    SqliteStatement insert = m_db.prepare("insert into t(name, b) values (?, ?);");
+    for (const bool refused : {false, true}) {
+        insert.bindInPlace(1, name);
+        insert.bindBlobInPlace(2, blob.data(), static_cast<int>(blob.size()));
+        if (refused)
+            EXPECT_THROW(insert.execDMLAndUnbind(), SqliteError);
+        else
+            EXPECT_EQ(insert.execDMLAndUnbind(), 1);
+        name.assign("gone");
+        blob.assign(3, 7);
+        EXPECT_EQ(insert.execDMLAndUnbind(), 1);
+        name.assign("first");
+        blob.assign({0, 1, 255});
+    }
+    EXPECT_EQ(m_db.execScalar("select count(*) from t where name is null and b is null;"), 2);
+    SqliteQuery first = m_db.query("select b from t where name = 'first';");
+    EXPECT_EQ(first.getBlobField(0), (std::vector<unsigned char>{0, 1, 255}));
+    EXPECT_EQ(rowCount(), 3);
+}
+
 TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
     try {
         SqliteTransaction transaction(m_db);
@@ -273,6 +300,9 @@ TEST_F(SqliteDbTest, AConnectionForOneThreadHasNoLockAndWritesLikeAnyOther) {
     SqliteDb reader;
     reader.openReadOnly((m_dir / "own.db").string());
     EXPECT_EQ(reader.execScalar("select a from t;"), 7);
+    SqliteDb missing;
+    EXPECT_THROW(missing.openForOneThread((m_dir / "none.db").string(), /*create=*/false), SqliteError);
+    EXPECT_FALSE(fs::exists(m_dir / "none.db"));
 }
 
 TEST(SqliteDbOpen, FailureRaisesAndLeavesNoConnection) {
