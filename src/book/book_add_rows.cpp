@@ -265,11 +265,11 @@ void BookAddRows::ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int co
     for (; !found.eof(); found.nextRow()) {
         if (found.fieldIsNull(kReadId)) continue;  // a key without rows
         const auto& [key, position] = keys[found.getIntField(kReadKey)];
-        m_positions[position].push_back(static_cast<std::uint32_t>(m_rows.size()));
         m_rows.push_back(
             {found.getInt64Field(kReadId), key, StoredMove(static_cast<unsigned>(found.getIntField(kReadMove))),
              found.getIntField(kReadScore), found.getIntField(kReadWin), found.getIntField(kReadDraw),
              found.getIntField(kReadLost), found.getIntField(kReadValid), found.getStringField(kReadMemo), 0, true});
+        Link(position, static_cast<std::uint32_t>(m_rows.size() - 1));
     }
     // Taking a failed read for "no rows" would store a second row for a move the book has.
     if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
@@ -280,39 +280,33 @@ void BookAddRows::AddPly(const BookGameLine& game, int ply, const AddGameOptions
     const unsigned mirrorMove = MirrorBookMove(move);
     const BookKey key = game.keys[ply - 1];
     const BookKey mirrorKey = game.mirrorKeys[ply - 1];
-    auto find = [this](std::uint32_t position, unsigned m) -> std::int64_t {
-        for (const std::uint32_t r : m_positions[position])
-            if (m_rows[r].move == m) return r;
-        return -1;
-    };
-
     // Which row the move goes to: the book may hold the position under its key or its mirror key.
     const std::uint32_t position = PositionOf(key);
     std::uint32_t targetPosition = position;
     BookKey targetKey = key;
     unsigned targetMove = move;
-    std::int64_t target;
+    std::uint32_t target;
     if (key == mirrorKey) {
         // A symmetric position: the mirror move is the mirror-image move of the same position.
-        const std::int64_t direct = find(position, move);
-        const std::int64_t mirrored = move != mirrorMove ? find(position, mirrorMove) : -1;
-        if (direct >= 0 && mirrored >= 0) return;
-        target = mirrored >= 0 ? mirrored : direct;
-        if (mirrored >= 0) targetMove = mirrorMove;
+        const std::uint32_t direct = FindRow(position, move);
+        const std::uint32_t mirrored = move != mirrorMove ? FindRow(position, mirrorMove) : kNoRow;
+        if (direct != kNoRow && mirrored != kNoRow) return;
+        target = mirrored != kNoRow ? mirrored : direct;
+        if (mirrored != kNoRow) targetMove = mirrorMove;
     } else {
         const std::uint32_t mirrorPosition = PositionOf(mirrorKey);
-        const bool underKey = !m_positions[position].empty();
-        const bool underMirror = !m_positions[mirrorPosition].empty();
+        const bool underKey = m_positions[position].first != kNoRow;
+        const bool underMirror = m_positions[mirrorPosition].first != kNoRow;
         if (underKey && underMirror) return;
         if (underMirror) {
             targetPosition = mirrorPosition;
             targetKey = mirrorKey;
             targetMove = mirrorMove;
         }
-        target = find(targetPosition, targetMove);
+        target = FindRow(targetPosition, targetMove);
     }
-    if (target >= 0)
-        Update(targetPosition, targetMove, static_cast<std::uint32_t>(target), options, outcome);
+    if (target != kNoRow)
+        Update(targetPosition, targetMove, target, options, outcome);
     else
         Append(targetPosition, targetKey, targetMove, options, outcome);
 }
@@ -360,7 +354,7 @@ void BookAddRows::Update(std::uint32_t position, unsigned move, std::uint32_t fi
     }
     if (valid >= 0) columns |= kValid;
     // Every row of the move under the key takes the values of the first: a book may hold several.
-    for (const std::uint32_t r : m_positions[position]) {
+    for (std::uint32_t r = m_positions[position].first; r != kNoRow; r = m_rows[r].next) {
         Row& row = m_rows[r];
         if (row.move != move) continue;
         if (columns & kScore) row.score = score;
@@ -379,8 +373,20 @@ void BookAddRows::Append(std::uint32_t position, BookKey key, unsigned move, con
     const auto index = static_cast<std::uint32_t>(m_rows.size());
     m_rows.push_back({m_nextId++, key, move, NewScore(0, outcome, options), counts.win, counts.draw, counts.lost,
                       counts.valid, MemoOfComment(options.memo), 0, false});
-    m_positions[position].push_back(index);
+    Link(position, index);
     Touch(index, kAll);
+}
+
+void BookAddRows::Link(std::uint32_t position, std::uint32_t row) {
+    Position& rows = m_positions[position];
+    (rows.first == kNoRow ? rows.first : m_rows[rows.last].next) = row;
+    rows.last = row;
+}
+
+std::uint32_t BookAddRows::FindRow(std::uint32_t position, unsigned move) const {
+    std::uint32_t r = m_positions[position].first;
+    while (r != kNoRow && m_rows[r].move != move) r = m_rows[r].next;
+    return r;
 }
 
 void BookAddRows::Touch(std::uint32_t row, std::uint8_t columns) {

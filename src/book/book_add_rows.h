@@ -50,6 +50,7 @@ public:
 private:
     // Columns an update writes; a stored row's other columns stay as the file has them.
     enum : std::uint8_t { kScore = 1, kWin = 2, kDraw = 4, kLost = 8, kValid = 16, kMemo = 32, kAll = 63 };
+    static constexpr std::uint32_t kNoRow = UINT32_MAX;
     struct Row {
         std::int64_t id;
         BookKey key;    // the key the row was read or written under
@@ -58,9 +59,13 @@ private:
         std::string memo;      // as stored: UTF-8 and a terminating zero
         std::uint8_t columns;  // written since the last Write; kAll for a new row
         bool stored;
+        std::uint32_t next = kNoRow;  // the position's next row
     };
-    // The rows of one stored key value, in ascending id as the key index gives them.
-    using Position = std::vector<std::uint32_t>;
+    // The rows of one stored key value, in ascending id as the key index gives them: a chain
+    // through the rows (most positions hold one row; a vector each cost a malloc a position).
+    struct Position {
+        std::uint32_t first = kNoRow, last = kNoRow;
+    };
 
     // Enters the keys' positions, reading the rows of those not yet read. Keys of the upper half
     // that SQLite stores as one value share a position. A failed read raises SqliteError and
@@ -80,6 +85,10 @@ private:
     void Append(std::uint32_t position, BookKey key, unsigned move, const AddGameOptions& options,
                 book_sql::Outcome outcome);
     void Touch(std::uint32_t row, std::uint8_t columns);
+    // Enters a row made last at the end of the position's chain.
+    void Link(std::uint32_t position, std::uint32_t row);
+    // The first row of the position for the move, or kNoRow.
+    std::uint32_t FindRow(std::uint32_t position, unsigned move) const;
     void WriteUpdates();
     void WriteNewRows();
     unsigned StoredMove(unsigned move) const;
