@@ -179,7 +179,7 @@ void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
             if (position == UINT32_MAX) {
                 position = static_cast<std::uint32_t>(m_positions.size());
                 m_positions.emplace_back();
-                if (!m_ownRowsOnly || MayHaveBeenWritten(key)) unread.emplace_back(key, position);
+                if (!m_ownRowsOnly || m_writtenKeys.MayHold(key)) unread.emplace_back(key, position);
             }
             m_positionOfKey.Insert(key, position);
             if (key > kLargestInteger) EnterUpperKey(key);
@@ -231,23 +231,6 @@ void BookAddRows::ForgetUpperKey(BookKey key) {
     else
         m_upperSpans.Set(span, next);
     m_upperKeys.pop_back();
-}
-
-namespace {
-
-// What the filter of written keys holds for a key: the key itself, and for a key of the upper
-// half its span, as keys stored as one value need not be equal.
-BookKey WrittenKeyEntry(BookKey key) {
-    return key > kLargestInteger ? (key / book_sql::kNeighbourSpan) | (BookKey{1} << 63) : key;
-}
-
-}  // namespace
-
-bool BookAddRows::MayHaveBeenWritten(BookKey key) const {
-    if (key <= kLargestInteger) return m_writtenKeys.MayContain(key);
-    const BookKey entry = WrittenKeyEntry(key);
-    return m_writtenKeys.MayContain(entry - 1) || m_writtenKeys.MayContain(entry) ||
-           m_writtenKeys.MayContain(entry + 1);
 }
 
 double BookAddRows::StoredValue(BookKey key) {
@@ -457,7 +440,7 @@ void BookAddRows::WriteNewRows() {
     for (; rows.size() - next >= kNewRowsAtOnce; next += kNewRowsAtOnce) insert(kInsertMany, next, kNewRowsAtOnce);
     for (; next < rows.size(); ++next) insert(kInsertOne, next, 1);
     if (m_ownRowsOnly)
-        for (const std::uint32_t r : rows) m_writtenKeys.Insert(WrittenKeyEntry(m_rows[r].key));
+        for (const std::uint32_t r : rows) m_writtenKeys.Insert(m_rows[r].key);
 }
 
 void BookAddRows::StartWithEmptyBook() { m_ownRowsOnly = true; }

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "book/book_key_filter.h"
 #include "book/book_key_table.h"
 #include "book/book_move.h"
+#include "book/book_stored_keys.h"
 #include "platform/sqlite_db.h"
 
 struct AddGameOptions;
@@ -77,7 +77,6 @@ private:
     std::uint32_t FindStoredAlike(BookKey key);
     void EnterUpperKey(BookKey key);
     void ForgetUpperKey(BookKey key);
-    bool MayHaveBeenWritten(BookKey key) const;
     double StoredValue(BookKey key);
     void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
     void Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
@@ -109,5 +108,5 @@ private:
     std::vector<std::uint32_t> m_changed;  // rows with columns to write
     std::int64_t m_nextId = 0;             // 0 until the first new row asks
     bool m_ownRowsOnly = false;
-    BookKeyFilter m_writtenKeys;  // with m_ownRowsOnly: keys, and spans of upper keys, written
+    BookStoredKeys m_writtenKeys;  // with m_ownRowsOnly: the keys written
 };

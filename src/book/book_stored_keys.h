@@ -9,12 +9,13 @@
 
 class BookStoredKeys {
 public:
-    explicit BookStoredKeys(unsigned bitsLog2) : m_filter(bitsLog2) {}
+    explicit BookStoredKeys(unsigned bitsLog2 = BookKeyFilter::kDefaultBitsLog2) : m_filter(bitsLog2) {}
 
     void Insert(BookKey key);
     // Every key value of the book table of `db`, whatever its type. Raises SqliteError.
     void InsertTable(SqliteDb& db);
     bool MayHold(BookKey key) const;
+    void Clear() { m_filter.Clear(); }
 
 private:
     BookKeyFilter m_filter;
