@@ -102,3 +102,17 @@ const char* PictureExtension(PictureFormat format) {
     }
     return "";
 }
+
+const char* PictureFormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Bmp:
+            return "BMP";
+        case PictureFormat::Gif:
+            return "GIF";
+        case PictureFormat::None:
+            break;
+    }
+    return "";
+}

@@ -22,6 +22,8 @@ constexpr int kDefaultPieceSetId = kSmallSetId;
 enum class PictureFormat { None, Png, Bmp, Gif };
 // ".png", ".bmp" or ".gif"; empty for None.
 const char* PictureExtension(PictureFormat format);
+// "PNG", "BMP" or "GIF" (the name picture readers and the settings use); empty for None.
+const char* PictureFormatName(PictureFormat format);
 
 // The set the view loads. Without files the view uses its built-in pictures.
 struct PieceSetFiles {

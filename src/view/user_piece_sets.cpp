@@ -9,20 +9,6 @@ namespace {
 
 std::string EntryKey(int index) { return std::to_string(kFirstUserSetId + index); }
 
-std::string UpperFormat(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Png:
-            return "PNG";
-        case PictureFormat::Bmp:
-            return "BMP";
-        case PictureFormat::Gif:
-            return "GIF";
-        case PictureFormat::None:
-            break;
-    }
-    return {};
-}
-
 // The naming variant of the folder and its mark file; nothing when the files follow none.
 std::optional<std::pair<int, std::string>> FindVariant(const std::string& folder, const std::string& ext,
                                                        const FileExists& exists) {
@@ -70,7 +56,7 @@ AddSetResult AddUserPieceSet(const SettingFile& settings, const std::string& cho
     if (!size) return {AddSetOutcome::Unreadable, {}, {}};
     if (size->first != size->second) return {AddSetOutcome::NotSquare, {}, {}};
     const std::string value = platform::FormatText("%d*%d %s|%d|%s", size->first, size->second,
-                                                   UpperFormat(format).c_str(), variant->first, folder.c_str());
+                                                   PictureFormatName(format), variant->first, folder.c_str());
     for (int i = 0; i < kUserPieceSetEntries; ++i) {
         const std::string key = EntryKey(i);
         if (!settings.ReadSettingString("Piece", key, "").empty()) continue;

@@ -2,28 +2,10 @@
 
 #include "platform/qt/gbk_qstring.h"
 
-namespace {
-
-const char* FormatName(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Png:
-            return "PNG";
-        case PictureFormat::Bmp:
-            return "BMP";
-        case PictureFormat::Gif:
-            return "GIF";
-        case PictureFormat::None:
-            break;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 QImage LoadKeyedPicture(const std::string& gbkPath, PictureFormat format, int slot) {
     QImage image;
-    const char* name = FormatName(format);
-    if (!name || !image.load(platform::GbkToQString(gbkPath), name)) return {};
+    const char* name = PictureFormatName(format);
+    if (*name == '\0' || !image.load(platform::GbkToQString(gbkPath), name)) return {};
     const bool hasAlpha = image.hasAlphaChannel();
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (!NeedsColourKey(format, hasAlpha, qAlpha(image.pixel(0, 0)))) return image;
