@@ -34,11 +34,13 @@ std::uint32_t BookKeyTable::Insert(BookKey key, std::uint32_t value) {
     return value;
 }
 
-void BookKeyTable::Set(BookKey key, std::uint32_t value) {
+std::uint32_t BookKeyTable::Set(BookKey key, std::uint32_t value) {
     if (2 * (m_size + 1) > m_slots.size()) Grow();
     Slot& slot = m_slots[SlotOf(key)];
-    if (slot.value == kNone) ++m_size;
+    const std::uint32_t old = slot.value;
+    if (old == kNone) ++m_size;
     slot = {key, value};
+    return old;
 }
 
 void BookKeyTable::Erase(BookKey key) {

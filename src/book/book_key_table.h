@@ -16,8 +16,8 @@ public:
     std::uint32_t Find(BookKey key) const;
     // Enters the key with the value unless it is already in; returns the value the key has.
     std::uint32_t Insert(BookKey key, std::uint32_t value);
-    // Gives the key the value, entering it if need be.
-    void Set(BookKey key, std::uint32_t value);
+    // Gives the key the value, entering it if need be; returns the value it had, or kNone.
+    std::uint32_t Set(BookKey key, std::uint32_t value);
     void Erase(BookKey key);
     bool Contains(BookKey key) const { return Find(key) != kNone; }
     std::size_t Size() const { return m_size; }

@@ -60,8 +60,10 @@ TEST(BookKeyTable, FindsEveryKeyAfterEntriesAndErasures) {
             const auto found = expected.find(key);
             EXPECT_EQ(table.Find(key), found == expected.end() ? BookKeyTable::kNone : found->second) << key;
         }
-        table.Set(keys.back(), 77);
+        const auto last = expected.find(keys.back());
+        EXPECT_EQ(table.Set(keys.back(), 77), last == expected.end() ? BookKeyTable::kNone : last->second);
         EXPECT_EQ(table.Find(keys.back()), 77u);
+        EXPECT_EQ(table.Set(keys.back(), 78), 77u);
         table.Clear();
         EXPECT_EQ(table.Size(), 0u);
         EXPECT_FALSE(table.Contains(keys.front()));
