@@ -29,6 +29,13 @@ bool BookKeyFilter::MayContain(BookKey key) const {
     return true;
 }
 
+void BookKeyFilter::Prefetch(BookKey key) const {
+    if (m_bits.empty()) return;
+    const std::uint64_t mixed = Mixed(key);
+    for (const std::uint64_t bit : {mixed & BitMask(), (mixed >> 32) & BitMask()})
+        __builtin_prefetch(&m_bits[bit / 64]);
+}
+
 void BookKeyFilter::Clear() {
     m_bits.clear();
     m_bits.shrink_to_fit();

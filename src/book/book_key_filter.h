@@ -20,6 +20,8 @@ public:
 
     void Insert(BookKey key);
     bool MayContain(BookKey key) const;
+    // Asks for the key's bits ahead of MayContain: a filter of megabytes is mostly not in cache.
+    void Prefetch(BookKey key) const;
     void Clear();
 
 private:

@@ -25,6 +25,15 @@ bool BookStoredKeys::MayHold(BookKey key) const {
     return m_filter.MayContain(entry - 1) || m_filter.MayContain(entry) || m_filter.MayContain(entry + 1);
 }
 
+void BookStoredKeys::Prefetch(BookKey key) const {
+    if (key <= kLargestInteger) {
+        m_filter.Prefetch(key);
+        return;
+    }
+    const BookKey entry = Entry(key);
+    for (const BookKey near : {entry - 1, entry, entry + 1}) m_filter.Prefetch(near);
+}
+
 void BookStoredKeys::InsertTable(SqliteDb& db) {
     // A key is bound as an integer, or above 2^63 - 1 as the REAL SQLite makes of its text: a
     // stored integer, or a stored REAL of a whole number, is the only value it can be equal to.

@@ -15,6 +15,8 @@ public:
     // Every key value of the book table of `db`, whatever its type. Raises SqliteError.
     void InsertTable(SqliteDb& db);
     bool MayHold(BookKey key) const;
+    // Asks for what MayHold reads, ahead of it.
+    void Prefetch(BookKey key) const;
     void Clear() { m_filter.Clear(); }
 
 private:
