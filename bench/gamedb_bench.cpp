@@ -69,8 +69,9 @@ std::string Goal(const std::string& what = "") {
     return "goal: under 100 ms" + (what.empty() ? std::string() : ", " + what) + "; " + DataName();
 }
 
+// Kept in the build tree beside the builder bench's files, wherever the bench is started from.
 fs::path DataFolder() {
-    return fs::current_path() / "data" /
+    return fs::path(QORVEL_BENCH_DATA) /
            (RandomPlay() ? "gamedb-random-" + std::to_string(RandomGameCount()) : std::string("gamedb"));
 }
 
