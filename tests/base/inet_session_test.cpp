@@ -145,17 +145,18 @@ TEST_F(InetSessionTest, SlowServerHitsTheStepTimeOut) {
 
 // A host trickling its answer a byte at a time, each byte well within the step limit: a text
 // answer is given up once the whole request took its total limit; a download to a file, which
-// reports its progress and can be cancelled, goes on to its end.
+// reports its progress and can be cancelled, goes on to its end. A step of ten byte pauses keeps
+// the download going on a loaded machine; the whole body takes longer than the text's three steps.
 TEST_F(InetSessionTest, ATricklingHostIsGivenUpForATextAnswerOnly) {
-    const std::string body(30, 'v');
+    const std::string body(40, 'v');
     server.route("/trickle", {.status = 200, .body = body, .chunkSize = 1, .delayBetweenMs = 100});
-    CInetSession text(nullptr, server.url("/trickle"), "", 400);
+    CInetSession text(nullptr, server.url("/trickle"), "", 1000);
     EXPECT_EQ(text.GetResult(), nullptr);
     EXPECT_FALSE(text.Succeeded());
 
     TempFolder folder;
     const std::string file = (folder / "pkg.bin").string();
-    auto download = RunOnWorker(server.url("/trickle"), file, &window, 400);
+    auto download = RunOnWorker(server.url("/trickle"), file, &window, 1000);
     EXPECT_TRUE(download->Succeeded());
     EXPECT_EQ(ReadBytes(folder / "pkg.bin"), body);
 }
