@@ -89,7 +89,8 @@ TEST_F(EngineProtocol, TheStrictUcciEngineRefusesGoWordsOutOfTheirPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
-        const std::string path = Strict("protocol ucci\noption usemillisec type check default false\n");
+        const std::string path = Strict(
+            "protocol ucci\noption usemillisec type check default false\noption ponder type check default false\n");
         const std::string input = folder.file("input-" + std::to_string(fakes));
         std::ofstream(input) << "ucci\nsetoption usemillisec true\nposition startpos\n" << c.go << "\nstop\n";
         ASSERT_EQ(std::system(("'" + path + "' < '" + input + "' > /dev/null").c_str()), 0);
