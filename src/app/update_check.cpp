@@ -97,21 +97,22 @@ std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const std::stri
                                         const std::string& programFolder, std::time_t programTime,
                                         const std::atomic<int>* stop) {
     if (hostIndex < 0 || hostIndex >= static_cast<int>(hosts.size())) return {};
-    const std::string text = FetchVersionFile(hosts[static_cast<std::size_t>(hostIndex)], stop);
-    const auto releases = ReadVersionFile(text);
+    const std::optional<std::string> text = FetchVersionFile(hosts[static_cast<std::size_t>(hostIndex)], stop);
+    if (!text) return {};
+    const auto releases = ReadVersionFile(*text);
     if (!releases) return {};
     return UpdateNotices(*releases, programTime, programFolder);
 }
 
-std::string FetchVersionFile(const std::string& host, const std::atomic<int>* stop) {
+std::optional<std::string> FetchVersionFile(const std::string& host, const std::atomic<int>* stop) {
     // With no host set, nothing leaves the machine.
-    if (host.empty()) return {};
+    if (host.empty()) return std::nullopt;
     try {
         CInetSession session(nullptr, "http://" + host + "/qv/ver.txt", "", 3000, stop);
-        if (!session.GetResult() || g_bInetCancel || (stop && *stop)) return {};
-        return session.GetResult();
+        if (!session.GetResult() || g_bInetCancel || (stop && *stop)) return std::nullopt;
+        return std::string(session.GetResult());
     } catch (const std::exception&) {
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -59,8 +59,10 @@ std::string PackageUrl(UpdatePackage package, const std::string& host);
 std::string PackagePath(UpdatePackage package, const std::string& programFolder);
 
 // The version file of the host with 3-second steps (the whole request limited as every text
-// answer is); empty when the host is not set, does not answer, or stop (may be null) is set.
-std::string FetchVersionFile(const std::string& host, const std::atomic<int>* stop = nullptr);
+// answer is). Nothing when the host is not set, cannot be reached, does not answer in time or
+// answers with an error, or stop (may be null) is set: a check that failed, which is not an
+// answer saying that nothing is newer.
+std::optional<std::string> FetchVersionFile(const std::string& host, const std::atomic<int>* stop = nullptr);
 
 // Downloads the package into its place, reporting UM_INETSTATUS to notify. The file appears only
 // when the whole body of a 200 answer arrived; the package is only saved, never opened or run.

@@ -14,6 +14,12 @@ namespace {
 
 constexpr size_t kMaxLineChars = 10367;  // a line handed to a reader, as its buffer holds
 
+// A line as long as a reader takes it. An option line stays whole: a variant engine lists every
+// game it plays in one combo line, far longer than any other, and the one asked for may be last.
+void CutForReader(std::string& line) {
+    if (line.size() > kMaxLineChars && line.rfind("option ", 0) != 0) line.resize(kMaxLineChars);
+}
+
 // The output pane and the log get every line except search progress: "info" lines without a
 // principal variation, current-move lines and node counts would flood both.
 bool ShowsInOutput(const std::string& line) {
@@ -103,7 +109,7 @@ int CEngineCtrl::ReadLine(std::string& line) {
     }
     line = std::move(pipe.m_lines.front());
     pipe.m_lines.pop_front();
-    if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
+    CutForReader(line);
     if (m_cur[side >> 5 & 1].m_bRanksFromOne) line = MovesFromRanksFromOne(line);
     if (line.rfind("readyok", 0) == 0) m_readyPending[p] = false;
 
@@ -231,7 +237,7 @@ int CEngineCtrl::ReadEngineRaw(std::string& line) {
     }
     line = std::move(m_probePipe.m_lines.front());
     m_probePipe.m_lines.pop_front();
-    if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
+    CutForReader(line);
     return 1;
 }
 

@@ -11,6 +11,9 @@
 #include "platform/file_names.h"
 #include "platform/ticks.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 // Author texts for engine families that do not say who wrote them.
@@ -27,6 +30,20 @@ bool StartsWithNoCase(const std::string& line, const char* prefix) {
 bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
 bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// Whether a combo option's line offers the value: a whole word after a "var" word ("... type
+// combo default chess var chess var xiangqi"). Another game's name may start with this one's.
+bool OffersComboValue(const std::string& line, const std::string& value) {
+    bool afterVar = false;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        const std::string_view word(line.data() + at, end - at);
+        if (afterVar && word == value) return true;
+        if (!word.empty()) afterVar = word == "var";
+        at = end + 1;
+    }
+    return false;
+}
 
 // Our own handshake words sent back: a program that only echoes its input (no engine at all)
 // says nothing else, and counting the echo as talk would keep it on trial for many minutes.
@@ -80,7 +97,7 @@ void EngineDialogue::TakeOptionLine(const std::string& line) {
     const std::string name = LowerAscii(rest.substr(0, rest.find(" type")));
     if (name.empty()) return;
     m_id.options.push_back(name);
-    if (name == "uci_variant" && Contains(line, " var xiangqi")) m_id.variantXiangqi = true;
+    if (name == "uci_variant" && OffersComboValue(line, "xiangqi")) m_id.variantXiangqi = true;
 }
 
 void EngineDialogue::SendHandshake() {

@@ -82,6 +82,8 @@ bool OptionLineOffered(const CPlayer& player, const std::string& line) {
     return option.empty() || OffersOption(player.m_offeredOptions, option);
 }
 
+bool OffersPondering(const CPlayer& player) { return OffersOption(player.m_offeredOptions, "ponder"); }
+
 bool ListsUciOptions(const std::vector<std::string>& offered) {
     return std::any_of(offered.begin(), offered.end(),
                        [](const std::string& name) { return StartsWith(name, "uci_"); });

@@ -16,6 +16,10 @@ std::string OptionOfLine(const std::string& line);
 bool OffersOption(const std::vector<std::string>& offered, const std::string& lowerName);
 // True when the line may go to the engine: it sets no option, or one the engine offered.
 bool OptionLineOffered(const CPlayer& player, const std::string& line);
+// An engine ponders ("go ponder", then "ponderhit" or "stop") only when it offered a ponder
+// option: "Ponder" in UCI, "ponder" in UCCI. One that did not may take the line for a search of
+// its own, or refuse it.
+bool OffersPondering(const CPlayer& player);
 
 // A UCI engine that answers "ucci" as well (fairy-stockfish) lists its options under their UCI
 // names ("UCI_Variant", "UCI_Chess960") and reads its UCCI times in milliseconds, as in UCI; it

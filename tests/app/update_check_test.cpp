@@ -151,7 +151,7 @@ TEST_F(UpdateCheckFolder, WithoutAHostNothingIsSent) {
     server.route("/qv/ver.txt", {200, "qorvel:2030-5-1 10:00 vyn:2030-5-1 10:00"});
     const std::string hosts[] = {"", "", ""};
     EXPECT_TRUE(RunUpdateCheck(0, hosts, folder.path(), 0).empty());
-    EXPECT_EQ(FetchVersionFile(""), "");
+    EXPECT_FALSE(FetchVersionFile(""));
     EXPECT_EQ(DownloadPackage(UpdatePackage::Program, "", folder.path(), nullptr, nullptr), 0u);
     EXPECT_TRUE(server.requests().empty());
     // The hosts are settings, none set until the user sets one.

@@ -7,7 +7,8 @@
 // ("<why>: <line>"). Set-up lines:
 //   protocol uci | ucci      the protocol it speaks (uci by default)
 //   option TEXT              it offers an option: says "option TEXT" in its handshake
-//   ponder                   it names a reply to ponder on with its answers
+//   ponder                   it names a reply to ponder on with its answers ("go ponder" is
+//                            still refused unless a ponder option is offered)
 //   ranks-from-one           UCI moves with ranks 1 to 10, as multi-variant engines write them
 //   milliseconds             it reads its UCCI times in milliseconds untold, as a UCI engine
 //                            answering in UCCI does (fairy-stockfish)
@@ -272,6 +273,7 @@ private:
         if (!m_game) return Violation("go without a position", line);
         m_searchMoves.clear();
         GoLimits limits = g_setup.ucci ? UcciGo(line, w) : UciGo(line, w);
+        if (limits.ponder && !Offered().count("ponder")) Violation("go ponder without a ponder option", line);
         m_search = limits.ponder ? Search::Ponder : limits.infinite ? Search::Infinite : Search::None;
         if (m_search == Search::None) StartAnswer();
     }

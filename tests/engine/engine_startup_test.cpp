@@ -1,6 +1,7 @@
 // Loading engines for play: the lines each protocol is sent, the log, and engines that die.
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
+#include "engine/option_command.h"
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 
@@ -11,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -435,6 +437,34 @@ TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     EXPECT_EQ(infos, 5000);
     EXPECT_EQ(last, "bestmove h2e2");
     ctrl.QuitEngine(SIDE_BLACK);
+}
+
+// A UCI engine that plays many games is told to play xiangqi only when its list of games names
+// xiangqi itself, wherever the name stands in the list, however long the list.
+TEST_F(LoadEngineTest, TheVariantOptionIsMatchedByWholeNames) {
+    std::string manyGames;
+    for (int i = 0; manyGames.size() < 900000; ++i) manyGames += " var game" + std::to_string(i);
+    const struct {
+        const char* name;
+        std::string values;
+        bool xiangqi;
+    } cases[] = {
+        {"only_longer_names", "default chess var chess var xiangqihouse var minixiangqi", false},
+        {"xiangqi_among_others", "default chess var chess var xiangqihouse var xiangqi var janggi", true},
+        {"xiangqi_last_of_a_long_list", "default chess" + manyGames + " var xiangqi", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = kUciScript;
+        script.insert(script.find("say uciok\n"), "say option name UCI_Variant type combo " + c.values + "\n");
+        const std::string engine = folder.addFakeEngine(std::string("engines/variant-") + c.name, script);
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, PROTOCOL_UCI, engine, nullptr), PROTOCOL_UCI);
+        EXPECT_EQ(ctrl.m_cur[1].m_bRanksFromOne, c.xiangqi);
+        ctrl.QuitEngine(SIDE_RED);
+        const Lines got = TestFolder::received(engine);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "setoption name UCI_Variant value xiangqi"), c.xiangqi ? 1 : 0);
+    }
 }
 
 TEST_F(LoadEngineTest, BlackEnginesLinesAreLoggedInTheirOwnColour) {

@@ -24,6 +24,7 @@ constexpr std::uint32_t kProgramSaved = 10;
 constexpr std::uint32_t kBookSaved = 11;
 
 constexpr const char* kNoNewVersion = "未发现新版！";
+constexpr const char* kCheckFailed = "连接出错，请重试！";
 constexpr const char* kNoUpdateHost =
     "未设置更新地址！\n"
     "请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。";
@@ -117,8 +118,13 @@ void CQVUpdateDlg::RunOnWorker(std::function<bool()> work) {
 void CQVUpdateDlg::Offer(const VersionRead& read) {
     m_busy = false;
     if (m_stop) return;  // the dialog is closing
-    if (read.text.size() < 10 ||
-        CompareRelease(read.package, read.text, m_programTime, ProgramFolder()) == UpdateOffer::NoNewVersion) {
+    // A mirror that could not be asked has not said that nothing is newer.
+    if (!read.text) {
+        platform::AskUser(kCheckFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return;
+    }
+    if (read.text->size() < 10 ||
+        CompareRelease(read.package, *read.text, m_programTime, ProgramFolder()) == UpdateOffer::NoNewVersion) {
         platform::AskUser(kNoNewVersion, {}, platform::Buttons::Ok, platform::Icon::Error);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,7 +41,7 @@ private:
     struct VersionRead {
         UpdatePackage package;
         std::string host;
-        std::string text;
+        std::optional<std::string> text;  // nothing: the check failed
     };
     void SaveAutoCheck();
     void StopDownload();

@@ -9,6 +9,7 @@
 #include "core/notation.h"
 #include "engine/control/engine_wait.h"
 #include "engine/engine_log.h"
+#include "engine/offered_options.h"
 #include "engine/option_command.h"
 #include "platform/window_messages.h"
 
@@ -135,8 +136,9 @@ void EngineWait::SetAsideAnswer(int state) {
     Breathe();
 }
 
+// The reply an engine names is pondered on only by an engine that offered pondering.
 void EngineWait::ReadPonderMove(const std::string& line) {
-    if (m_ctrl.m_bPonder) {
+    if (m_ctrl.m_bPonder && OffersPondering(ReadPlayer())) {
         std::size_t at = line.find("ponder ");
         *m_ponder = at == std::string::npos ? 0 : DecodeEngineMove(line, at + 7);
     } else {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "platform/file_names.h"
 #include "platform/prompter.h"
@@ -12,8 +14,16 @@ namespace {
 
 constexpr const char* kCannotOpen = "桌面无法打开这个文件（找不到能打开它的程序，例如网页浏览器）：";
 
+constexpr const char* kOpener = "xdg-open";
+
 void SayCannotOpen(const std::string& gbkPath) {
     AskUser(DesktopCannotOpenText(gbkPath), {}, Buttons::Ok, Icon::Error);
+}
+
+// Said once the opener's signal has returned: the box waits for the user in an event loop of its
+// own, and the opener's process is reaped only after its signal's handlers have run.
+void SayCannotOpenSoon(const std::string& gbkPath) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [gbkPath] { SayCannotOpen(gbkPath); });
 }
 
 }  // namespace
@@ -22,12 +32,14 @@ std::string DesktopCannotOpenText(const std::string& gbkPath) { return std::stri
 
 void OpenOnDesktop(const std::string& gbkPath) {
     const auto path = ToOsPath(gbkPath);
-    if (!path) {
+    // Without an opener nothing is started, and no child is left to reap.
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
+    if (!path || program.isEmpty()) {
         SayCannotOpen(gbkPath);
         return;
     }
     auto* opener = new QProcess(QCoreApplication::instance());
-    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setProgram(program);
     opener->setArguments({QString::fromStdString(path->string())});
     // Without a desktop's own launcher the opener runs the program it found in the foreground:
     // that program must not write into pipes nobody reads once this one has ended.
@@ -36,11 +48,11 @@ void OpenOnDesktop(const std::string& gbkPath) {
     opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, gbkPath](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
-        SayCannotOpen(gbkPath);
+        SayCannotOpenSoon(gbkPath);
         opener->deleteLater();
     });
     QObject::connect(opener, &QProcess::finished, opener, [opener, gbkPath](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0) SayCannotOpen(gbkPath);
+        if (status != QProcess::NormalExit || code != 0) SayCannotOpenSoon(gbkPath);
         opener->deleteLater();
     });
     opener->start();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
 #include "platform/qt/gbk_qstring.h"
@@ -81,15 +82,29 @@ void KeepRoomForTheTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// The box's owner: the first of the active window's owners, the main window whose dialogs all
+// the others are. A window that closes itself and is deleted (a league's result window, by its
+// timer) deletes what it owns, and a box it owned would be freed under the wait for its answer.
+QWidget* LastingOwner() {
+    QWidget* owner = QApplication::activeWindow();
+    while (owner != nullptr && owner->parentWidget() != nullptr) owner = owner->parentWidget();
+    return owner;
+}
+
 }  // namespace
 
 Answer QtPrompter::Show(const Question& question) {
     const QString caption =
         question.caption.empty() ? QApplication::applicationDisplayName() : GbkToQString(question.caption);
-    QMessageBox box(IconOf(question.icon), caption, GbkToQString(question.text), ButtonsOf(question.buttons),
-                    QApplication::activeWindow());
-    KeepRoomForTheTitle(box);
-    return AnswerOf(box.exec());
+    // Held by a guard rather than on the stack: should even the main window go while the box is
+    // up (the program ends), the box goes with it and is not freed a second time here.
+    QPointer<QMessageBox> box(new QMessageBox(IconOf(question.icon), caption, GbkToQString(question.text),
+                                              ButtonsOf(question.buttons), LastingOwner()));
+    KeepRoomForTheTitle(*box);
+    const int button = box->exec();
+    if (box.isNull()) return Answer::None;
+    delete box.data();
+    return AnswerOf(button);
 }
 
 }  // namespace platform

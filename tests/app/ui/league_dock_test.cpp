@@ -1,8 +1,12 @@
 // The league in the main window: the league menu's commands reach the league flow through the
 // control thread, the pane shows the league, and a league of two fairy-stockfish entries resumed
 // from the menu runs to its report.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -17,6 +21,10 @@
 #include "common/temp_folder.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
+#include "platform/qt/desktop_opener.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/qt/qt_prompter.h"
+#include "play/league/ui/result_dialog.h"
 #include "shell_fixture.h"
 #include "view/player_names.h"
 
@@ -100,6 +108,46 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     pane->show();
     pane->resize(320, 400);
     SaveShot(pane->grab().toImage(), "league_pane_in_frame");
+}
+
+// At the league's end the desktop cannot open the report: the box that says so comes up over the
+// last game's result window, which its timer then closes and deletes. The box, a real one, stays up
+// until it is answered, and the program goes on.
+TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt) {
+    const ScriptedBrowser browser(1);
+    Start();
+    platform::QtPrompter boxes(platform::MainBus());
+    platform::InstallPrompter(&boxes);
+    EnterTwoEngines();
+    WriteLeagueSettings();
+    // Plays the user while the box waits: notes whether a result window was up when the box came,
+    // and presses Ok once no result window is left.
+    bool overResultWindow = false, answered = false;
+    QString said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        const bool resultShown = !app->Frame()->findChildren<CResultDlg*>().isEmpty();
+        if (said.isEmpty()) {
+            said = box->text();
+            overResultWindow = resultShown;
+        }
+        if (resultShown) return;
+        user.stop();
+        answered = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    user.start(5);
+    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(PumpUntil([&] { return answered && g_bLeagueRunning == 0; }, kLeagueGameLimit));
+    platform::InstallPrompter(&prompter);
+    EXPECT_TRUE(overResultWindow) << "the box came up over the result window";
+    ASSERT_FALSE(browser.Opened().empty());
+    EXPECT_TRUE(said.startsWith(platform::GbkToQString(platform::DesktopCannotOpenText(""))));
+    EXPECT_TRUE(said.endsWith(QString::fromStdString(browser.Opened().front()))) << said.toStdString();
+    // The program answers as ever.
+    EXPECT_TRUE(Enabled(32894));
 }
 
 // The second game of a league shows on a board cleared of the first: no verdict of the first game

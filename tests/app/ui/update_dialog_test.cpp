@@ -13,6 +13,7 @@
 #include "app/ui/update_dialog.h"
 #include "base/setting_file.h"
 #include "common/local_http_server.h"
+#include "common/refusing_port.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 
@@ -77,13 +78,35 @@ TEST_F(UpdateDialogTest, AMissingPackageIsReportedAndNothingSaved) {
     EXPECT_FALSE(Asked("tqvyn.update.zip"));
 }
 
-TEST_F(UpdateDialogTest, NoAnswerFromTheMirrorIsNoNewVersion) {
-    server.route("/qv/ver.txt", {404, "none"});
-    CQVUpdateDlg dialog(kOldProgram);
-    dialog.Check(UpdatePackage::Program);
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
-    ASSERT_FALSE(prompter.Asked().empty());
-    EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");
+// A mirror that cannot be asked says nothing about versions: the check failed, and the user is
+// told so rather than that nothing is newer. A short answer of the mirror's is its own.
+TEST_F(UpdateDialogTest, AMirrorThatCannotBeAskedIsAConnectionErrorNotNoNewVersion) {
+    constexpr const char* kCheckFailed = "\xC1\xAC\xBD\xD3\xB3\xF6\xB4\xED\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4\xA3\xA1";
+    constexpr const char* kNoNewVersion = "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1";
+    RefusingPort refusing;
+    const struct {
+        const char* name;
+        std::string host;
+        LocalHttpServer::Reply versionFile;
+        const char* said;
+    } cases[] = {
+        {"refused", "127.0.0.1:" + std::to_string(refusing.Port()), {200, "unused"}, kCheckFailed},
+        {"not_found", server.host(), {404, "none"}, kCheckFailed},
+        {"server_error", server.host(), {500, "qorvel:2030-5-1 10:00 vyn:2030-5-1 10:00"}, kCheckFailed},
+        {"short_answer", server.host(), {200, "none"}, kNoNewVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingFile().WriteSettingString("Update", "Host1", c.host);
+        server.route("/qv/ver.txt", c.versionFile);
+        CQVUpdateDlg dialog(kOldProgram);
+        const std::size_t asked = prompter.Asked().size();
+        dialog.Check(UpdatePackage::Program);
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
+        ASSERT_EQ(prompter.Asked().size(), asked + 1);
+        EXPECT_EQ(prompter.Asked().back().text, c.said);
+        EXPECT_EQ(prompter.Asked().back().icon, platform::Icon::Error);
+    }
 }
 
 // A mirror that trickles its version file a byte at a time: the check runs off the window, which

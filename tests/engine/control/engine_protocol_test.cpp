@@ -89,7 +89,8 @@ TEST_F(EngineProtocol, TheStrictUcciEngineRefusesGoWordsOutOfTheirPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
-        const std::string path = Strict("protocol ucci\noption usemillisec type check default false\n");
+        const std::string path = Strict(
+            "protocol ucci\noption usemillisec type check default false\noption ponder type check default false\n");
         const std::string input = folder.file("input-" + std::to_string(fakes));
         std::ofstream(input) << "ucci\nsetoption usemillisec true\nposition startpos\n" << c.go << "\nstop\n";
         ASSERT_EQ(std::system(("'" + path + "' < '" + input + "' > /dev/null").c_str()), 0);
@@ -110,6 +111,10 @@ struct PonderSession {
 };
 
 void PrintTo(const PonderSession& c, std::ostream* os) { *os << c.name; }
+
+// Strict engines that offer pondering and name a reply to ponder on with each answer.
+constexpr const char* kUcciPonders = "protocol ucci\nponder\noption ponder type check default false\n";
+constexpr const char* kUciPonders = "protocol uci\nponder\noption name Ponder type check default false\n";
 
 class PonderSessions : public EngineProtocol, public ::testing::WithParamInterface<PonderSession> {};
 
@@ -149,9 +154,44 @@ TEST_P(PonderSessions, HitsAndMissesEachGetTheEnginesAnswerAndPonderingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PonderSessions,
-                         ::testing::Values(PonderSession{"StrictUcci", "protocol ucci\nponder\n", PROTOCOL_UCCI},
-                                           PonderSession{"StrictUci", "protocol uci\nponder\n", PROTOCOL_UCI},
+                         ::testing::Values(PonderSession{"StrictUcci", kUcciPonders, PROTOCOL_UCCI},
+                                           PonderSession{"StrictUci", kUciPonders, PROTOCOL_UCI},
                                            PonderSession{"FairyStockfishUcci", nullptr, PROTOCOL_UCCI}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class NoPonderOption : public EngineProtocol, public ::testing::WithParamInterface<PonderSession> {};
+
+// With pondering switched on, an engine that offered no ponder option names a reply with its
+// answers all the same: it is never asked to ponder, and each of the user's moves gets a search
+// of its own.
+TEST_P(NoPonderOption, AnEngineWithoutAPonderOptionIsNeverAskedToPonder) {
+    const PonderSession& c = GetParam();
+    const std::string path = Strict(c.setup);
+    Load(SIDE_BLACK, path, c.protocol);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Ctrl().m_bPonder = 1;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    for (int ply = 3; ply <= 7; ply += 2) {
+        SCOPED_TRACE(::testing::Message() << "ply " << ply);
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == ply && g_nCtrlState == kStateIdle; }, 60s))
+            << "the engine answered";
+        EXPECT_EQ(doc->Ctrl().m_nPonderMove, 0);
+        Click(LegalMoveOtherThan(0));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 9; }, 60s)) << "the last move was answered";
+    doc->StopAll();
+    const Lines got = TestFolder::received(path);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("go ponder", 0) == 0; }),
+              0);
+    EXPECT_EQ(Count(path, "ponderhit"), 0);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("go ", 0) == 0; }), 4);
+    EXPECT_EQ(Violations(path), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NoPonderOption,
+                         ::testing::Values(PonderSession{"StrictUcci", "protocol ucci\nponder\n", PROTOCOL_UCCI},
+                                           PonderSession{"StrictUci", "protocol uci\nponder\n", PROTOCOL_UCI}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What an engine offered ----

@@ -34,6 +34,7 @@ const std::string kBlackMated = "3k5/4R4/3R5/9/9/9/9/9/9/4K4 b - - 0 1";
 const std::string kHandshake =
     "on uci\n"
     "say id name WaitFake\n"
+    "say option name Ponder type check default false\n"
     "say uciok\n"
     "on isready\n"
     "say readyok\n";

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -124,6 +126,66 @@ TEST_F(QtPrompterTest, AShortNoticeIsWideEnoughForItsTitle) {
         prompter.Ask(question);
         EXPECT_GE(seen.width, seen.titleWidth + 2 * 70) << seen.caption.toStdString();
     }
+}
+
+// Closes the window once a box is up over it, and once the window is deleted presses Ok on that
+// box if it is still there; notes whether it was.
+void CloseUnderTheBox(QPointer<QWidget> window, bool& boxOutlivedWindow) {
+    auto* poll = new QTimer(&QtTestApp());
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, window, &boxOutlivedWindow, closed = false, box = QPointer<QMessageBox>()]() mutable {
+                         if (!closed) {
+                             box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (box.isNull() || !box->isVisible()) return;
+                             closed = true;
+                             window->close();
+                             return;
+                         }
+                         if (!window.isNull()) return;  // deleted a little later
+                         poll->stop();
+                         poll->deleteLater();
+                         boxOutlivedWindow = !box.isNull() && box->isVisible();
+                         if (boxOutlivedWindow) box->button(QMessageBox::Ok)->click();
+                     });
+    poll->start(1);
+}
+
+// A window that closes itself and is deleted (a league's result window, by its timer) while a box
+// is up over it: the box belongs to the main window the closing one came from, so it stays up
+// through the close and gives the button pressed.
+TEST_F(QtPrompterTest, ABoxStaysUpWhenTheWindowItWasShownOverDeletesItself) {
+    QWidget mainWindow;
+    mainWindow.show();
+    QPointer<QWidget> notice = new QDialog(&mainWindow);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->show();
+    QApplication::setActiveWindow(notice);
+    ASSERT_EQ(QApplication::activeWindow(), notice.data());
+    bool boxOutlivedWindow = false;
+    CloseUnderTheBox(notice, boxOutlivedWindow);
+    EXPECT_EQ(prompter.Ask({"The desktop cannot open the report", "", Buttons::Ok, Icon::Error}), Answer::Ok);
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_TRUE(boxOutlivedWindow);
+}
+
+// A window of nobody's that deletes itself under a box: the box goes with it, and the question
+// has no answer; nothing is freed twice.
+TEST_F(QtPrompterTest, ABoxWhoseOnlyOwnerDeletesItselfGoesWithItUnanswered) {
+    QPointer<QWidget> notice = new QDialog();
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->show();
+    QApplication::setActiveWindow(notice);
+    ASSERT_EQ(QApplication::activeWindow(), notice.data());
+    bool boxOutlivedWindow = false;
+    CloseUnderTheBox(notice, boxOutlivedWindow);
+    EXPECT_EQ(prompter.Ask({"The desktop cannot open the report", "", Buttons::Ok, Icon::Error}), Answer::None);
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_FALSE(boxOutlivedWindow);
+    // The next box is shown and answered as ever.
+    SeenBox seen;
+    PressWhenShown(QMessageBox::Ok, seen);
+    EXPECT_EQ(prompter.Ask({"Next", "", Buttons::Ok, Icon::None}), Answer::Ok);
+    EXPECT_EQ(seen.text, "Next");
 }
 
 TEST_F(QtPrompterTest, AQuestionFromAWorkerIsShownByTheEventLoop) {
