@@ -160,7 +160,7 @@ TEST(PgnTagValue, TheEndFoundAtEveryPlaceOfALongValue) {
     }
 }
 
-TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
+TEST(RecordFormatOfName, TheLastExtensionThatNamesAFormatDecides) {
     struct Case {
         const char* name;
         RecordFormat format;
@@ -168,7 +168,9 @@ TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
     const Case cases[] = {
         {"game.pgn", RF_PGN},
         {"game.PGN", RF_PGN},
-        {"x.pgn.bak", RF_FEN},
+        {"x.pgn.bak", RF_PGN},
+        {"x.XQF.old.bak", RF_XQF},
+        {"x.mxq.fen.txt", RF_FEN},
         {"game.xqf.mxq", RF_MXQ},
         {"a.xqf.pgn", RF_PGN},
         {"game.xqf.fen", RF_FEN},
