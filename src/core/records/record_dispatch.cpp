@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/record.h"
+#include "core/records/record_codepage.h"
 #include "core/records/record_file.h"
 #include "core/records/record_games.h"
 #include "core/records/record_play.h"
@@ -58,6 +59,7 @@ RecordFormat RecordFormatOfName(std::string_view fileName) {
 }
 
 RecordReadResult CChessRecord::ReadFenRecord(CChessGame& game, std::string_view text) {
+    if (text.starts_with(records::kUtf8Mark)) text.remove_prefix(records::kUtf8Mark.size());
     size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) end = text.size();
     const std::string line(text.substr(0, std::min(end, kFenLineLimit)));
