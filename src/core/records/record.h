@@ -23,6 +23,8 @@ struct RecordReadResult {
     // The failure lies with the file, not with a record in it: it cannot be read, a game in it is
     // too large, or it holds no game of the number asked. `error` names which, in GBK.
     bool fileFault = false;
+    // The game was read only up to a move that cannot be played: it holds the moves before it.
+    bool ReadInPart() const { return ok && !error.empty(); }
 };
 
 class CChessRecord {
