@@ -7,9 +7,10 @@
 
 namespace {
 
-// The name's last extension decides, as it decides the format read or written.
+// The name's last extension that names a record format decides, as it decides the format read or
+// written.
 bool NamesOneOf(const std::string& path, std::initializer_list<const char*> extensions) {
-    const std::string extension = LastExtensionOf(path);
+    const std::string extension = RecordExtensionOf(path);
     return std::ranges::any_of(extensions, [&](const char* known) { return extension == known; });
 }
 

@@ -46,7 +46,10 @@ int ReadGameLine(const GameSource& source, const BookBuildSettings& settings, CC
         bytes = fileBytes;
     }
     reading.md5 = GetMD5String(bytes);
-    if (!record.ReadRecord(game, bytes, source.path).ok) return drop(GameDrop::UNREADABLE);
+    // A game read only up to a move that cannot be played is not the game its result belongs to:
+    // it is left out and listed with the games that cannot be read.
+    const RecordReadResult read = record.ReadRecord(game, bytes, source.path);
+    if (!read.ok || read.ReadInPart()) return drop(GameDrop::UNREADABLE);
     int result = record.m_nResult;
     if (result < 1 || result > 3) {
         if (!settings.m_bUnknownAsDraw) return drop(GameDrop::NO_RESULT);

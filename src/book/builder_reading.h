@@ -37,7 +37,8 @@ struct DjkGame {
 // Why a game was not accepted.
 enum class GameDrop {
     NONE,
-    UNREADABLE,  // the file cannot be read, or the reader refused the game (its moves break the rules)
+    UNREADABLE,  // the file cannot be read, or the reader refused the game or read it only up to a
+                 // move that breaks the rules
     NO_RESULT,   // the game has no result, and games without one are not taken as draws
     FILTERED,    // too few moves, or a name the run leaves out
 };

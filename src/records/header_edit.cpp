@@ -1,7 +1,5 @@
 #include "records/header_edit.h"
 
-#include <cctype>
-
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "platform/format_text.h"
@@ -30,13 +28,14 @@ void ApplyHeaderFields(const HeaderFields& fields, CChessRecord& header, int& ga
 
 HeaderSave SaveEditedRecord(CChessRecord& header, const CChessGame& game, const std::filesystem::path& path,
                             int gameResult) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The extensions are ASCII: the name's bytes serve as they are.
+    const std::string extension = RecordExtensionOf(path.filename().string());
     HeaderSave save;
     if (extension != ".pgn" && extension != ".mxq") return save;
     header.m_nResult = gameResult;
     std::string bytes;
-    // The writer is chosen by the real extension alone ("a.pgn.mxq" is an MXQ record).
+    // The writer is chosen by the format's extension alone ("a.pgn.mxq" is an MXQ record, "a.pgn.bak"
+    // a PGN one).
     header.WriteRecord(game, bytes, "record" + extension, extension == ".pgn" && header.m_bIccs != 0, true);
     if (platform::WriteOsFileSafely(path, bytes)) {
         save.outcome = HeaderSave::Outcome::Saved;

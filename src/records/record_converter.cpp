@@ -203,6 +203,15 @@ void ConverterRun::ConvertGame(const fs::path& listed, const fs::path& source, c
         KeepUnconverted(listed, bytes, number);
         return;
     }
+    // Written, a game read up to a move that cannot be played would be a shorter game than the
+    // file's: it is kept as it is, and said to be so.
+    if (read.ReadInPart()) {
+        log.Append(words::kBadMoveNotConverted + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") +
+                   "\r\n");
+        ++outcome.readInPart;
+        KeepUnconverted(listed, bytes, number);
+        return;
+    }
     fs::path finalName =
         WithExtension(NumberedName(listed.filename(), number), (std::string(".") + outputExtension).c_str());
     if (settings.nameByTitle) {
@@ -259,6 +268,7 @@ void ConverterRun::Summary() {
         log.Append(words::kExport + outputText + words::kOtherFolder + "/" + outputKind);
         log.AppendCounts(words::kConverterDone, outcome.otherConverted + outcome.notConverted);
     }
+    if (outcome.readInPart > 0) log.AppendCounts(words::kBadMoveCount, outcome.readInPart);
     if (outcome.failed > 0) log.AppendCounts(words::kFailedCount, outcome.failed);
 }
 

@@ -34,6 +34,7 @@ struct ConverterOutcome {
     int otherConverted = 0;
     int notConverted = 0;  // copied unchanged
     int failed = 0;        // a write, copy or move that failed
+    int readInPart = 0;    // games read only up to a move that cannot be played: copied unchanged
 };
 
 ConverterOutcome RunRecordConverter(const ConverterSettings& settings, const RunReport& report);

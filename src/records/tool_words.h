@@ -171,6 +171,10 @@ extern const char kMoveFailed[];
 extern const char kFolderFailed[];
 // 无法读取：
 extern const char kNotRead[];
+// 遇到不合理的着法，未转换：
+extern const char kBadMoveNotConverted[];
+// 遇到不合理着法而未转换的棋谱数目：%5d 个\r\n
+extern const char kBadMoveCount[];
 // 无法列出目录：
 extern const char kListFailed[];
 

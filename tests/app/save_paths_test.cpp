@@ -5,8 +5,9 @@
 
 namespace {
 
-// The file name's last extension decides, in any case, as it decides the format read and written.
-TEST(RecordNamesTest, TheLastExtensionOfTheFileNameDecidesInAnyCase) {
+// The file name's last extension that names a format decides, in any case, as it decides the
+// format read and written.
+TEST(RecordNamesTest, TheLastExtensionThatNamesAFormatDecidesInAnyCase) {
     struct Case {
         const char* path;
         bool readable;
@@ -15,7 +16,9 @@ TEST(RecordNamesTest, TheLastExtensionOfTheFileNameDecidesInAnyCase) {
     const Case cases[] = {
         {"/games/a.pgn", true, true},
         {"/games/A.PGN", true, true},
-        {"/games/a.pgn.bak", false, false},
+        {"/games/a.pgn.bak", true, true},
+        {"/games/a.CHE.bak", true, false},
+        {"/games/a.txt.bak", false, false},
         {"/games/a.bak.pgn", true, true},
         {"/games/game.mxq.xqf", true, true},
         {"/games/game.xqf.che", true, false},

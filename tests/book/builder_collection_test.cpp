@@ -102,5 +102,30 @@ TEST_F(BuilderCollectionTest, ABookOfNoGameFailsSaysWhyAndKeepsTheOldBook) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "records"), fs::directory_iterator()), 1);
 }
 
+// Games as other programs write them: a file saved with the UTF-8 mark, a game with a variation
+// (read as its main line) and one with a move that cannot be played. That one is no whole game:
+// it is not taken, but counted and listed with the games that cannot be read.
+TEST_F(BuilderCollectionTest, AGameReadOnlyInPartIsListedAndNotTaken) {
+    const std::string variation = "[Result \"1-0\"]\n1. h2e2 h9g7 (1... h7e7 2. h0g2) 2. h0g2 i9h9 3. i0h0 1-0\n";
+    const std::string cutShort = "[Result \"1-0\"]\n1. h2e2 h9g7 2. h0g2 a9a5 3. i0h0 1-0\n";
+    WriteBytes((m_folder / "records" / "others.pgn").string(), "\xEF\xBB\xBF" + variation + cutShort);
+    m_settings.m_nLeastMoves = 1;
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    const BuilderCounts& c = m_builder->Counts();
+    EXPECT_EQ(c.gamesRead, 1);
+    EXPECT_EQ(c.gamesAccepted, 1);
+    EXPECT_EQ(c.droppedUnreadable, 1);
+    EXPECT_EQ(c.redWins, 1);
+    EXPECT_EQ(ReadBytes(m_folder / "out" / "err.txt"), Records() + "/others.pgn #2\r\n");
+    const std::string log = Utf8(m_builder->Log());
+    EXPECT_NE(log.find("未收入的棋谱：1 局（无结果：0 局  被过滤：0 局  无法读取或着法不合法：1 局）"),
+              std::string::npos)
+        << log;
+    // The main line's moves, each once: nothing of the variation or of the cut game.
+    EXPECT_EQ(Sql("select vmove, vwin from qvvyn where vkey = " + KeyAfter({"h2e2", "h9g7"}) + ";"),
+              std::to_string(MoveOf("h0g2")) + "|1\n");
+    EXPECT_EQ(Sql("select count(*) from qvvyn where vkey = " + KeyAfter({"h2e2"}) + ";"), "1\n");
+}
+
 }  // namespace builder_collection_cases
 }  // namespace

@@ -51,10 +51,12 @@ TEST(HeaderEdit, FieldsGoBetweenTheHeaderAndTheResultWord) {
 TEST(HeaderEdit, PgnAndMxqRecordsAreRewrittenWithTheirMoves) {
     TempFolder folder;
     tool_test::CopyInto(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), folder / "chinese.pgn");
+    // A copy kept aside is a PGN record still.
+    tool_test::CopyInto(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), folder / "kept.pgn.bak");
     tool_test::WriteInto(folder / "coordinates.PGN", tool_test::FirstGameOf("pgn/iccs-1125-games.pgn"));
     tool_test::WriteInto(folder / "platform.Mxq",
                          tool_test::MadeRecord("m.mxq", "", [](CChessRecord& r) { r.m_strRed = "a"; }));
-    for (const char* name : {"chinese.pgn", "coordinates.PGN", "platform.Mxq"}) {
+    for (const char* name : {"chinese.pgn", "kept.pgn.bak", "coordinates.PGN", "platform.Mxq"}) {
         const fs::path file = folder / name;
         const auto before = Load(file);
         const std::vector<std::string> moves = tool_test::RecordedMoves(*before->game);

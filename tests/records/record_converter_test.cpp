@@ -137,21 +137,35 @@ TEST_F(RecordConverter, EachGameOfACollectionBecomesAFileOfItsOwn) {
         rest.remove_prefix(length);
     }
     const std::string broken = "[Event \"broken\"]\n[FEN \"not a position\"]\n1. h2e2\n";
-    tool_test::WriteInto(in() / "many.pgn", games[0] + games[1] + broken + games[2]);
+    // A game of the moves a game did not take too, as other programs write them.
+    const std::string variation = "[Event \"variation\"]\n1. h2e2 h9g7 (1... h7e7 2. h0g2) 2. h0g2 i9h9 3. i0h0 *\n";
+    const std::string cutShort = "[Event \"cut short\"]\n1. h2e2 h9g7 2. h0g2 a9a5 3. i0h0 *\n";
+    // Saved by a Windows editor as UTF-8: the mark starts no game.
+    tool_test::WriteInto(in() / "many.pgn",
+                         "\xEF\xBB\xBF" + games[0] + games[1] + broken + games[2] + cutShort + variation);
     const ConverterOutcome outcome = Run(Settings(ConverterInput::Pgn, ConverterOutput::Mxq));
     EXPECT_EQ(outcome.total, 1);
-    EXPECT_EQ(outcome.otherConverted, 3);
-    EXPECT_EQ(outcome.notConverted, 1);
+    EXPECT_EQ(outcome.otherConverted, 4);
+    EXPECT_EQ(outcome.notConverted, 2);
+    EXPECT_EQ(outcome.readInPart, 1);
     EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/many-1.mxq", "其它棋谱/已转换/many-2.mxq",
-                                                 "其它棋谱/已转换/many-4.mxq", "其它棋谱/未转换/many-3.pgn"}));
-    EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换/many-3.pgn"), broken);
-    for (int i : {0, 1, 2}) {
-        const fs::path written = out() / ("其它棋谱/已转换/many-" + std::to_string(i == 2 ? 4 : i + 1) + ".mxq");
+                                                 "其它棋谱/已转换/many-4.mxq", "其它棋谱/已转换/many-6.mxq",
+                                                 "其它棋谱/未转换/many-3.pgn", "其它棋谱/未转换/many-5.pgn"}));
+    // A game kept as it is says it is UTF-8 as its file did.
+    EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换/many-3.pgn"), "\xEF\xBB\xBF" + broken);
+    EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换/many-5.pgn"), "\xEF\xBB\xBF" + cutShort);
+    games.push_back(variation);
+    for (int i : {0, 1, 2, 3}) {
+        const fs::path written = out() / ("其它棋谱/已转换/many-" + std::to_string(i < 2 ? i + 1 : i * 2) + ".mxq");
         tool_test::WriteInto(m_folder / "game.pgn", games[i]);
         EXPECT_EQ(tool_test::MovesOfFile(written), tool_test::MovesOfFile(m_folder / "game.pgn")) << i;
         EXPECT_FALSE(tool_test::MovesOfFile(written).empty());
     }
-    EXPECT_NE(m_log.find("无法读取：" + in().string() + "/many.pgn #3\r\n"), std::string::npos) << m_log;
+    EXPECT_EQ(tool_test::MovesOfFile(out() / "其它棋谱/已转换/many-6.mxq").size(), 5u);
+    for (const std::string& line : {"无法读取：" + in().string() + "/many.pgn #3\r\n",
+                                    "遇到不合理的着法，未转换：" + in().string() + "/many.pgn #5\r\n",
+                                    std::string("遇到不合理着法而未转换的棋谱数目：    1 个\r\n")})
+        EXPECT_NE(m_log.find(line), std::string::npos) << line << m_log;
 }
 
 TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {

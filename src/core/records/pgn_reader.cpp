@@ -87,10 +87,17 @@ private:
     void EnterMoveSection();
     // Scans one move line; false when the game has ended.
     bool MoveLine(std::string_view line);
-    // Reads a comment opened before `i`; leaves `line` and `i` after its closing brace.
-    void Comment(std::string_view& line, size_t& i);
-    // The next line of the game, converted to GBK once the move text is known to be UTF-8.
-    bool NextLine(std::string_view& line);
+    // Reads a comment opened before `i` into `into` (passed over when null); leaves `line` and
+    // `i` after its closing brace. False when the game ends inside it.
+    bool Comment(std::string_view& line, size_t& i, std::string* into);
+    // Keeps the rest of the line, a comment opened by ";".
+    void LineComment(std::string_view text);
+    // Passes over a variation opened before `i`, with the variations and comments it holds; leaves
+    // `line` and `i` after its closing parenthesis. False when the game ends inside it.
+    bool PassVariation(std::string_view& line, size_t& i);
+    // The next line of the game, converted to GBK once the move text is known to be UTF-8; a line
+    // inside a "{" comment is comment text, whatever it starts with.
+    bool NextLine(std::string_view& line, bool inComment);
     // The line converted to GBK, as a converted game would hold it.
     std::string_view ConvertedLine(std::string_view line);
     void CommentData(std::string_view text);
@@ -120,13 +127,19 @@ private:
     bool m_needsBig5 = false;
     bool m_needsUtf8 = false;
     bool m_stoppedAtBadMove = false;
+    // The ply whose comment the last ";" comment went to: the next line's joins it as its next line.
+    int m_lineCommentPly = -1;
     MoveForm m_form = MoveForm::UNKNOWN;
 };
+
+// A line that starts with "%" is the standard's escape: private data of the program that wrote
+// it, passed over as a comment.
+bool IsEscapeLine(std::string_view line) { return !line.empty() && line[0] == '%'; }
 
 PgnParser::Outcome PgnParser::Run() {
     std::string_view line;
     while (m_lines.Next(line)) {
-        if (line.empty() || line[0] == '\r' || line[0] == '\n') continue;
+        if (line.empty() || line[0] == '\r' || line[0] == '\n' || IsEscapeLine(line)) continue;
         if (!m_inMoves && line[0] == '[') {
             if (!HeaderLine(line)) return Outcome::BAD_FEN;
             continue;
@@ -276,12 +289,14 @@ void PgnParser::EnterMoveSection() {
 
 // What a character of the move text can begin.
 enum class Lead : uint8_t {
-    NOTHING,  // move numbers, dots, end-of-file marks: passed over
-    BLANK,    // passed over; ends a Chinese move (these two first: MoveLine skips both at once)
-    RESULT,   // "0", "1", "*": a result, or else passed over
-    COMMENT,  // "{"
-    LETTER,   // a coordinate or four-letter move (letters, "+", "-", "=")
-    HIGH,     // a byte of a Chinese character
+    NOTHING,       // move numbers, dots, end-of-file marks: passed over
+    BLANK,         // passed over; ends a Chinese move (these two first: MoveLine skips both at once)
+    RESULT,        // "0", "1", "*": a result, or else passed over
+    COMMENT,       // "{"
+    LINE_COMMENT,  // ";": a comment to the line's end
+    VARIATION,     // "(": moves other than the game's, passed over up to the matching ")"
+    LETTER,        // a coordinate or four-letter move (letters, "+", "-", "=")
+    HIGH,          // a byte of a Chinese character
 };
 
 constexpr std::array<Lead, 256> LeadTable() {
@@ -291,6 +306,8 @@ constexpr std::array<Lead, 256> LeadTable() {
     for (char c : {'0', '1', '*'}) leads[static_cast<unsigned char>(c)] = Lead::RESULT;
     for (char c : {' ', '\t', '\r', '\n'}) leads[static_cast<unsigned char>(c)] = Lead::BLANK;
     leads['{'] = Lead::COMMENT;
+    leads[';'] = Lead::LINE_COMMENT;
+    leads['('] = Lead::VARIATION;
     for (int c = 0x80; c < 0x100; ++c) leads[c] = Lead::HIGH;
     return leads;
 }
@@ -320,7 +337,7 @@ bool PgnParser::MoveLine(std::string_view line) {
         while (kLeads[static_cast<unsigned char>(line[i])] <= Lead::BLANK)
             if (++i == line.size()) return true;
         const Lead lead = kLeads[static_cast<unsigned char>(line[i])];
-        if (inPlace && (lead == Lead::HIGH || lead == Lead::COMMENT)) {
+        if (inPlace && lead != Lead::RESULT && lead != Lead::LETTER) {
             char gbk[8];
             if (lead == Lead::HIGH && m_form == MoveForm::CHINESE && line.size() - i >= 12 &&
                 records::Utf8MoveToGbk(line.data() + i, gbk)) {
@@ -345,7 +362,16 @@ bool PgnParser::MoveLine(std::string_view line) {
         }
         if (lead == Lead::COMMENT) {
             ++i;
-            Comment(line, i);
+            if (!Comment(line, i, &m_game.m_comments[m_game.m_nPly - 1])) return false;
+            continue;
+        }
+        if (lead == Lead::LINE_COMMENT) {
+            LineComment(line.substr(i + 1));
+            return true;
+        }
+        if (lead == Lead::VARIATION) {
+            ++i;
+            if (!PassVariation(line, i)) return false;
             continue;
         }
         if (m_form == MoveForm::UNKNOWN && !DecideForm(line, i)) return false;
@@ -422,7 +448,7 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
     size_t length = 0;
     auto endsMove = [](char c) {
         const Lead lead = kLeads[static_cast<unsigned char>(c)];
-        return lead == Lead::BLANK || lead == Lead::COMMENT;
+        return lead == Lead::BLANK || lead == Lead::COMMENT || lead == Lead::LINE_COMMENT || lead == Lead::VARIATION;
     };
     while (length < rest.size() && !endsMove(rest[length])) ++length;
     std::string_view raw = rest.substr(0, length);
@@ -450,31 +476,69 @@ bool PgnParser::PlayChineseMove(const char* notation) {
     return ownForm ? records::PlayRecordMoveWritten(m_game, m, notation) : records::PlayRecordMove(m_game, m);
 }
 
-void PgnParser::Comment(std::string_view& line, size_t& i) {
+bool PgnParser::Comment(std::string_view& line, size_t& i, std::string* into) {
     // The comment belongs to the last move played (entry 0: before the first move). Only the text
     // between the braces is kept, so a comment written back and read again stays the same.
-    std::string& comment = m_game.m_comments[m_game.m_nPly - 1];
     std::string_view text = line.substr(i);
     size_t close = text.find('}');
     while (close == std::string_view::npos) {
-        comment.append(text);
-        CommentData(text);
-        if (!NextLine(line)) {  // the file ends inside the comment
+        if (into != nullptr) {
+            into->append(text);
+            CommentData(text);
+        }
+        if (!NextLine(line, true)) {  // the file ends inside the comment
             line = {};
             i = 0;
-            return;
+            return false;
         }
-        comment += "\r\n";
+        if (into != nullptr) *into += "\r\n";
         text = line;
         close = text.find('}');
     }
-    comment.append(text.substr(0, close));
-    CommentData(text.substr(0, close));
+    if (into != nullptr) {
+        into->append(text.substr(0, close));
+        CommentData(text.substr(0, close));
+    }
     i = static_cast<size_t>(text.data() - line.data()) + close + 1;
+    return true;
 }
 
-bool PgnParser::NextLine(std::string_view& line) {
-    if (!m_lines.Next(line)) return false;
+void PgnParser::LineComment(std::string_view text) {
+    // A comment of several lines is written as ";" lines one after the other (a comment holding a
+    // "}" can be written no other way): they join as its lines.
+    const int ply = m_game.m_nPly - 1;
+    std::string& comment = m_game.m_comments[ply];
+    if (m_lineCommentPly == ply || !comment.empty()) comment += "\r\n";
+    comment.append(text);
+    CommentData(text);
+    m_lineCommentPly = ply;
+}
+
+bool PgnParser::PassVariation(std::string_view& line, size_t& i) {
+    // The game keeps one line of moves: a variation's moves and comments are not the game's.
+    int depth = 1;
+    for (;;) {
+        while (i < line.size()) {
+            const char c = line[i++];
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) return true;
+            } else if (c == '{') {
+                if (!Comment(line, i, nullptr)) return false;
+            } else if (c == ';') {
+                i = line.size();
+            }
+        }
+        do {
+            if (!NextLine(line, false)) return false;
+        } while (IsEscapeLine(line));
+        i = 0;
+    }
+}
+
+bool PgnParser::NextLine(std::string_view& line, bool inComment) {
+    if (!(inComment ? m_lines.NextInComment(line) : m_lines.Next(line))) return false;
     if (m_utf8 && HasHighByte(line)) line = ConvertedLine(line);
     return true;
 }
@@ -538,20 +602,20 @@ void ClearForRereading(CChessRecord& record) {
     record.m_strFileName = keepName;
 }
 
-}  // namespace
-
-RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
+// A game of a file without the mark: GBK, Big5 or UTF-8, told by its first move.
+PgnParser::Outcome ReadUnmarkedPgn(CChessRecord& record, CChessGame& game, std::string_view text, size_t* consumed,
+                                   bool& stoppedAtBadMove) {
     // The game is cut from the text as its lines are read; the lines after the point where
     // reading stopped are passed over to find its end.
     GameLineCursor lines(text);
-    PgnParser parser(*this, game, lines, text.data(), false);
+    PgnParser parser(record, game, lines, text.data(), false);
     PgnParser::Outcome outcome = parser.Run();
     text = text.substr(0, lines.GameLength());
     if (consumed != nullptr) *consumed = text.size();
-    bool stoppedAtBadMove = parser.StoppedAtBadMove();
+    stoppedAtBadMove = parser.StoppedAtBadMove();
     if (outcome == PgnParser::Outcome::NEEDS_UTF8) {
-        ClearForRereading(*this);
-        if (const auto mixed = ReadWithHeaderConverted(*this, game, text, parser.Utf8MoveAt(), stoppedAtBadMove))
+        ClearForRereading(record);
+        if (const auto mixed = ReadWithHeaderConverted(record, game, text, parser.Utf8MoveAt(), stoppedAtBadMove))
             outcome = *mixed;
     }
     if (outcome == PgnParser::Outcome::NEEDS_BIG5 || outcome == PgnParser::Outcome::NEEDS_UTF8) {
@@ -560,11 +624,33 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
             Big5ToGbk(gbk);
         else
             gbk = records::Utf8ToGbk(gbk);
-        ClearForRereading(*this);
+        ClearForRereading(record);
         GameLineCursor convertedLines(gbk, false);
-        PgnParser converted(*this, game, convertedLines, gbk.data(), true);
+        PgnParser converted(record, game, convertedLines, gbk.data(), true);
         outcome = converted.Run();
         stoppedAtBadMove = converted.StoppedAtBadMove();
+    }
+    return outcome;
+}
+
+}  // namespace
+
+RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
+    PgnParser::Outcome outcome;
+    bool stoppedAtBadMove = false;
+    if (text.starts_with(records::kUtf8Mark)) {
+        // Windows editors begin a file they save as UTF-8 with the mark: the file says itself how
+        // it is written, and the game is converted whole.
+        const std::string_view marked = text.substr(records::kUtf8Mark.size());
+        const size_t length = records::pgn::FirstGameLength(marked);
+        if (consumed != nullptr) *consumed = records::kUtf8Mark.size() + length;
+        const std::string gbk = records::Utf8ToGbk(marked.substr(0, length));
+        GameLineCursor lines(gbk, false);
+        PgnParser parser(*this, game, lines, gbk.data(), true);
+        outcome = parser.Run();
+        stoppedAtBadMove = parser.StoppedAtBadMove();
+    } else {
+        outcome = ReadUnmarkedPgn(*this, game, text, consumed, stoppedAtBadMove);
     }
     if (outcome == PgnParser::Outcome::BAD_FEN) return {false, "PGN FEN tag cannot be read", platform::Icon::None};
     if (outcome != PgnParser::Outcome::READ) return {false, "PGN file holds no moves section", platform::Icon::None};

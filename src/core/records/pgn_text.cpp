@@ -4,10 +4,30 @@
 
 namespace records::pgn {
 
-size_t GameLineCursor::GameLength() {
-    std::string_view line;
-    while (Next(line)) {
+bool CommentOpenAfter(std::string_view line, bool openBefore) {
+    bool open = openBefore;
+    if (!open && !line.empty() && line[0] == '%') return false;
+    for (size_t at = 0;;) {
+        if (open) {
+            const size_t close = line.find('}', at);
+            if (close == std::string_view::npos) return true;
+            at = close + 1;
+            open = false;
+        }
+        const size_t mark = line.find_first_of("{;", at);
+        if (mark == std::string_view::npos || line[mark] == ';') return false;
+        at = mark + 1;
+        open = true;
     }
+}
+
+size_t GameLineCursor::GameLength() {
+    // Where reading stopped, a comment may open after the last token read: the last line is
+    // looked at whole, from the state it began in. Lines are looked at from the first move line on.
+    bool open = m_cut && m_movesSeen && CommentOpenAfter(m_last, m_lastInComment);
+    std::string_view line;
+    while (Take(line, open))
+        if (m_cut && m_movesSeen) open = CommentOpenAfter(line, open);
     return m_end;
 }
 

@@ -51,15 +51,30 @@ private:
     size_t m_pos = 0;
 };
 
+// Whether a "{" comment is open at the end of a line of move text, given whether one was open at
+// its start. A "{" comment runs to the next "}", across lines; ";" makes the rest of its line a
+// comment and a line that starts with "%" is one as a whole (the standard's escape), so a "{"
+// after either opens nothing, nor does a "{" inside a "{" comment. The game cutter and the reader
+// go by this one rule, so that a line of a comment is never taken for the next game's tags.
+bool CommentOpenAfter(std::string_view line, bool openBefore);
+
 // The lines of the first game of a text: they end before the first tag line that follows a move
-// line (or with the text). The reader cuts the game as it takes its lines, where cutting it
-// first went over every line twice.
+// line outside a comment (or with the text). The reader cuts the game as it takes its lines,
+// where cutting it first went over every line twice.
 class GameLineCursor {
 public:
     // `cut` false: every line of the text, for a text already cut to one game.
     explicit GameLineCursor(std::string_view text, bool cut = true) : m_lines(text), m_cut(cut) {}
-    // Inline, as LineCursor::Next.
-    [[gnu::always_inline]] bool Next(std::string_view& line) {
+    // Inline, as LineCursor::Next. The line starts outside any comment.
+    [[gnu::always_inline]] bool Next(std::string_view& line) { return Take(line, false); }
+    // The next line of a "{" comment left open by the last: comment text, whatever it starts with.
+    bool NextInComment(std::string_view& line) { return Take(line, true); }
+    // The game's length in bytes: its lines not yet taken are passed over, and so are the
+    // comments they hold (the rest of the last line taken is looked at for comments too).
+    size_t GameLength();
+
+private:
+    [[gnu::always_inline]] bool Take(std::string_view& line, bool inComment) {
         if (m_ended) return false;
         const size_t start = m_lines.Offset();
         if (!m_lines.Next(line)) {
@@ -67,7 +82,9 @@ public:
             m_end = start;
             return false;
         }
-        if (!m_cut || line.empty()) return true;
+        m_last = line;
+        m_lastInComment = inComment;
+        if (!m_cut || line.empty() || inComment) return true;
         // A tag line is never blank; whether a line is blank matters only until a move line is seen.
         if (line[0] == '[') {
             if (m_movesSeen) {
@@ -75,15 +92,12 @@ public:
                 m_end = start;
                 return false;
             }
-        } else if (!m_movesSeen && !IsBlankLine(line)) {
+        } else if (!m_movesSeen && line[0] != '%' && !IsBlankLine(line)) {
             m_movesSeen = true;
         }
         return true;
     }
-    // The game's length in bytes: its lines not yet taken are passed over.
-    size_t GameLength();
 
-private:
     static bool IsBlankLine(std::string_view line) {
         for (char c : line)
             if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
@@ -95,10 +109,12 @@ private:
     bool m_movesSeen = false;
     bool m_ended = false;
     size_t m_end = 0;
+    std::string_view m_last;       // the last line taken
+    bool m_lastInComment = false;  // it began inside a "{" comment
 };
 
-// Length of the first game of `text`: up to the first tag line that follows a move line (or
-// the whole text). A file of many games is read game by game with it.
+// Length of the first game of `text`: up to the first tag line that follows a move line outside
+// a comment (or the whole text). A file of many games is read game by game with it.
 size_t FirstGameLength(std::string_view text);
 
 // The result token at `text`, "*", "1-0", "0-1", "1/2-1/2" or "0.5-0.5"; its length or 0.

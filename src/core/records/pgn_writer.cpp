@@ -22,6 +22,20 @@ void TagIfSet(std::string& out, const char* name, const std::string& value) {
     if (!value.empty()) Tag(out, name, value);
 }
 
+// A "{" comment ends at the first "}", whatever stands between: a comment holding one is written
+// in the standard's other form, ";" to the line's end, each of its lines a ";" line, which the
+// reader joins again. `ended` tells whether the comment ended its line.
+std::string WrittenComment(const std::string& comment, bool& ended) {
+    ended = comment.find('}') != std::string::npos;
+    if (!ended) return "{" + comment + "}";
+    std::string lines = ";";
+    for (char c : comment) {
+        lines += c;
+        if (c == '\n') lines += ';';
+    }
+    return lines + "\r\n";
+}
+
 MOVE RecordedMove(const CChessGame& game, int ply) { return static_cast<MOVE>(game.m_history[ply] & 0xFFFF); }
 
 std::string Notation(const CChessGame& game, int ply) {
@@ -39,7 +53,11 @@ void WriteCoordinateMoves(const CChessGame& game, std::string& out, bool bCommen
         std::snprintf(buffer, sizeof buffer, "%5s ", text.c_str());
         out += buffer;
         // Comments after moves are kept in this form too, so nothing is lost on saving.
-        if (bComments && !game.m_comments[ply].empty()) out += "{" + game.m_comments[ply] + "} ";
+        if (bComments && !game.m_comments[ply].empty()) {
+            bool ended = false;
+            out += WrittenComment(game.m_comments[ply], ended);
+            if (!ended) out += ' ';
+        }
     }
     out += '\x1a';
 }
@@ -57,8 +75,9 @@ void WriteChineseMoves(const CChessGame& game, std::string& out, bool bComments,
             ++number;
         }
         out += Notation(game, ply);
-        if (bComments && !game.m_comments[ply].empty()) out += " {" + game.m_comments[ply] + "}";
-        out += "\r\n";
+        bool ended = false;
+        if (bComments && !game.m_comments[ply].empty()) out += " " + WrittenComment(game.m_comments[ply], ended);
+        if (!ended) out += "\r\n";
         side = OpponentOf(side);
     }
     out += " ";
@@ -91,7 +110,11 @@ void CChessRecord::WritePgn(const CChessGame& game, std::string& out, bool bIccs
     Tag(out, "Variation", m_strVariation);
     m_strFenTag = "[FEN \"" + records::StartFenOf(game) + "\"]";
     out += m_strFenTag + "\r\n";
-    if (bComments && !game.m_comments[0].empty()) out += "{" + game.m_comments[0] + "}\r\n";
+    if (bComments && !game.m_comments[0].empty()) {
+        bool ended = false;
+        out += WrittenComment(game.m_comments[0], ended);
+        if (!ended) out += "\r\n";
+    }
     if (bIccs)
         WriteCoordinateMoves(game, out, bComments);
     else

@@ -23,6 +23,8 @@ struct RecordReadResult {
     // The failure lies with the file, not with a record in it: it cannot be read, a game in it is
     // too large, or it holds no game of the number asked. `error` names which, in GBK.
     bool fileFault = false;
+    // The game was read only up to a move that cannot be played: it holds the moves before it.
+    bool ReadInPart() const { return ok && !error.empty(); }
 };
 
 class CChessRecord {
@@ -111,10 +113,11 @@ int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag
 // value.
 std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_view tag);
 
-// Format read for a file name: that of the name's last extension, compared without regard to
-// case (folders of the path are not looked at); FEN for any other name. The writer goes by the
-// same rule.
+// Format read for a file name: that of the name's last extension that names a record format
+// ("x.pgn.bak" is PGN, "x.xqf.mxq" MXQ), compared without regard to case (folders of the path are
+// not looked at); FEN for any other name. The writer goes by the same rule.
 RecordFormat RecordFormatOfName(std::string_view fileName);
-// The last extension of the path's file name, "." included, in lower case ("game.xqf.PGN":
-// ".pgn"); empty when the name has none (a name's first character starts none: ".pgn").
-std::string LastExtensionOf(std::string_view fileName);
+// That extension of the path's file name, "." included, in lower case ("game.xqf.PGN": ".pgn",
+// "game.pgn.bak": ".pgn"); the last extension when none names a format ("notes.txt": ".txt");
+// empty when the name has none (a name's first character starts none: ".pgn").
+std::string RecordExtensionOf(std::string_view fileName);

@@ -5,6 +5,9 @@
 
 namespace records {
 
+// The mark a file saved as UTF-8 by a Windows editor begins with; it says the file is UTF-8.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // GBK to UTF-8 and back for tools and tests; a byte that does not convert becomes "?".
 std::string GbkToUtf8(std::string_view text);
 std::string Utf8ToGbk(std::string_view text);

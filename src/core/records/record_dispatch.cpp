@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/record.h"
+#include "core/records/record_codepage.h"
 #include "core/records/record_file.h"
 #include "core/records/record_games.h"
 #include "core/records/record_play.h"
@@ -20,30 +21,45 @@ std::string_view FileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+struct FormatExtension {
+    std::string_view extension;
+    RecordFormat format;
+};
+constexpr FormatExtension kFormatExtensions[] = {{".pgn", RF_PGN}, {".mxq", RF_MXQ}, {".xqf", RF_XQF}, {".che", RF_CHE},
+                                                 {".chn", RF_CHN}, {".ccm", RF_CCM}, {".fen", RF_FEN}};
+
+const FormatExtension* FormatOfExtension(std::string_view extension) {
+    for (const FormatExtension& known : kFormatExtensions)
+        if (extension == known.extension) return &known;
+    return nullptr;
+}
+
 }  // namespace
 
-std::string LastExtensionOf(std::string_view fileName) {
+std::string RecordExtensionOf(std::string_view fileName) {
     const std::string_view name = FileNameOf(fileName);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    std::string extension(name.substr(dot));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A copy kept aside ("x.pgn.bak") or a name with dots of its own ("a.b.xqf.mxq"): the last
+    // extension that names a record format is the format the file holds.
+    std::string_view rest = lower;
+    std::string_view last;
+    for (size_t dot = rest.find_last_of('.'); dot != std::string_view::npos && dot != 0; dot = rest.find_last_of('.')) {
+        const std::string_view extension = rest.substr(dot);
+        if (last.empty()) last = extension;
+        if (FormatOfExtension(extension) != nullptr) return std::string(extension);
+        rest = rest.substr(0, dot);
+    }
+    return std::string(last);
 }
 
 RecordFormat RecordFormatOfName(std::string_view fileName) {
-    const std::string extension = LastExtensionOf(fileName);
-    struct Choice {
-        const char* extension;
-        RecordFormat format;
-    };
-    for (Choice choice : {Choice{".pgn", RF_PGN}, Choice{".mxq", RF_MXQ}, Choice{".xqf", RF_XQF},
-                          Choice{".che", RF_CHE}, Choice{".chn", RF_CHN}, Choice{".ccm", RF_CCM}})
-        if (extension == choice.extension) return choice.format;
-    return RF_FEN;
+    const FormatExtension* known = FormatOfExtension(RecordExtensionOf(fileName));
+    return known != nullptr ? known->format : RF_FEN;
 }
 
 RecordReadResult CChessRecord::ReadFenRecord(CChessGame& game, std::string_view text) {
+    if (text.starts_with(records::kUtf8Mark)) text.remove_prefix(records::kUtf8Mark.size());
     size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) end = text.size();
     const std::string line(text.substr(0, std::min(end, kFenLineLimit)));
@@ -116,7 +132,7 @@ bool CChessRecord::WriteRecord(const CChessGame& game, std::string& out, std::st
                                bool bComments) {
     // The writer goes by the rule the reader goes by, so that a file written is read back as
     // what it holds.
-    const std::string extension = LastExtensionOf(fileName);
+    const std::string extension = RecordExtensionOf(fileName);
     if (extension == ".pgn") {
         WritePgn(game, out, bIccs, bComments);
     } else if (extension == ".xqf") {

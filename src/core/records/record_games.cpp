@@ -5,6 +5,7 @@
 
 #include "core/records/pgn_text.h"
 #include "core/records/record.h"
+#include "core/records/record_codepage.h"
 #include "platform/file_names.h"
 
 namespace records {
@@ -21,6 +22,19 @@ bool IsBlankLine(std::string_view line) {
     return true;
 }
 
+// Whether a "{" comment is open after the whole lines from `from` to `to`, given whether one was
+// open before them.
+bool CommentOpenAfterLines(const char* from, const char* to, bool open) {
+    // Most games hold no comment at all: without a "{" none opens, and the lines need no look.
+    if (!open && std::memchr(from, '{', static_cast<std::size_t>(to - from)) == nullptr) return false;
+    while (from < to) {
+        const char* newline = pgn::FindNewline(from, to);
+        open = pgn::CommentOpenAfter(std::string_view(from, static_cast<std::size_t>(newline - from)), open);
+        from = newline + 1;
+    }
+    return open;
+}
+
 }  // namespace
 
 RecordFileGames::RecordFileGames(std::string gbkPath)
@@ -34,13 +48,17 @@ RecordFileGames::~RecordFileGames() = default;
         const char* from = m_buffer.data() + m_bufferPos;
         const char* to = m_buffer.data() + m_buffer.size();
         const char* end = pgn::FindNewline(from, to);
-        // A line without an end longer than a game may be is given in pieces: memory stays
-        // bounded on any bytes.
-        if (end != to || m_buffer.size() - m_bufferPos > kMaxRecordFileBytes) {
-            const std::size_t next = end == to ? m_buffer.size() : static_cast<std::size_t>(end + 1 - m_buffer.data());
+        if (end != to) {
+            const std::size_t next = static_cast<std::size_t>(end + 1 - m_buffer.data());
             line = std::string_view(m_buffer).substr(m_bufferPos, next - m_bufferPos);
             m_bufferPos = next;
             return true;
+        }
+        // A line longer than a game may be is no record's (a file of one line of a gigabyte):
+        // memory stays bounded on any bytes, and the rest of the file is not looked at.
+        if (m_buffer.size() - m_bufferPos > kMaxRecordFileBytes) {
+            m_lineTooLong = true;
+            return false;
         }
         Collect(m_bufferPos);
         m_buffer.erase(0, m_bufferPos);
@@ -87,6 +105,13 @@ GameStep RecordFileGames::Next(std::string& bytes) {
         if (file && std::filesystem::is_regular_file(*file, error))
             m_in = std::make_unique<std::ifstream>(*file, std::ios::binary);
         if (!m_in || !*m_in) return Unreadable();
+        // The mark a Windows editor begins a UTF-8 file with is no line of the first game.
+        char mark[kUtf8Mark.size()];
+        m_in->read(mark, static_cast<std::streamsize>(sizeof mark));
+        m_utf8Marked =
+            static_cast<std::size_t>(m_in->gcount()) == sizeof mark && kUtf8Mark == std::string_view(mark, sizeof mark);
+        if (!m_utf8Marked) m_buffer.assign(mark, static_cast<std::size_t>(m_in->gcount()));
+        if (m_in->bad()) return Unreadable();
     }
     bool tooLarge = false, movesSeen = false, anyLine = false;
     if (m_pendingLine) {
@@ -95,7 +120,8 @@ GameStep RecordFileGames::Next(std::string& bytes) {
         m_pendingLine = false;
         anyLine = true;
     }
-    // A game ends where a tag line follows a move line, the rule the PGN reader cuts a text by.
+    // A game ends where a tag line follows a move line outside a comment, the rule the PGN reader
+    // cuts a text by.
     // The lines are looked at where they lie in the buffer, and the game's bytes are copied from
     // it in stretches (up to the end of the buffer, or of the game), where copying them a line at
     // a time took half the instructions of cutting a Chinese-notation game.
@@ -105,7 +131,7 @@ GameStep RecordFileGames::Next(std::string& bytes) {
     while (ReadLine(line)) {
         anyLine = true;
         // A tag line is never blank; whether a line is blank matters only until a move line is seen.
-        if (!line.empty() && line[0] == '[') {
+        if (!m_commentOpen && !line.empty() && line[0] == '[') {
             if (movesSeen) {
                 Collect(m_bufferPos - line.size());
                 m_collect = nullptr;  // the line is the next game's
@@ -113,10 +139,13 @@ GameStep RecordFileGames::Next(std::string& bytes) {
                 m_pendingLine = true;
                 break;
             }
-        } else if (!movesSeen && !IsBlankLine(line)) {
+        } else if (!movesSeen && !IsBlankLine(line) && line[0] != '%') {
             movesSeen = true;
         }
-        if (movesSeen) PassMoveLines();
+        if (movesSeen) {
+            m_commentOpen = pgn::CommentOpenAfter(line, m_commentOpen);
+            PassMoveLines();
+        }
         if (tooLarge) continue;
         if (bytes.size() + (m_bufferPos - m_collectFrom) > kMaxRecordFileBytes) {
             tooLarge = true;
@@ -127,30 +156,47 @@ GameStep RecordFileGames::Next(std::string& bytes) {
     Collect(m_bufferPos);
     m_collect = nullptr;
     if (m_failed) return Unreadable();
+    if (m_lineTooLong) {
+        m_ended = true;
+        std::string().swap(bytes);
+        ++m_number;
+        return GameStep::TOO_LARGE;
+    }
     if (!anyLine) return GameStep::END;
     ++m_number;
-    return tooLarge ? GameStep::TOO_LARGE : GameStep::GAME;
+    if (tooLarge) return GameStep::TOO_LARGE;
+    // Each game of a marked file carries the mark: read alone, it is known to be UTF-8 too.
+    if (m_utf8Marked) bytes.insert(0, kUtf8Mark);
+    return GameStep::GAME;
 }
 
 void RecordFileGames::PassMoveLines() {
-    // Once a move line is seen, only a line that starts with "[" matters: the whole lines of the
-    // buffer before the next one are passed over at once. The search for "[" takes a block at a
-    // time where taking the lines one by one looked at every move line of a game.
+    // Once a move line is seen, only a line that starts with "[" outside a comment matters: the
+    // whole lines of the buffer before the next one are passed over at once. The search for "["
+    // takes a block at a time where taking the lines one by one looked at every move line of a
+    // game; the lines before a "[" are looked at for comments only when they hold a "{".
     const char* const begin = m_buffer.data();
     const char* const end = begin + m_buffer.size();
-    const char* from = begin + m_bufferPos;
+    const char* const from = begin + m_bufferPos;
+    const char* lookedAt = from;  // comments are known up to here, a line's start
     for (const char* at = from; at < end;) {
         const auto* bracket = static_cast<const char*>(std::memchr(at, '[', static_cast<std::size_t>(end - at)));
         if (bracket == nullptr) break;
         if (bracket == from || bracket[-1] == '\n') {
-            m_bufferPos = static_cast<std::size_t>(bracket - begin);
-            return;
+            m_commentOpen = CommentOpenAfterLines(lookedAt, bracket, m_commentOpen);
+            lookedAt = bracket;
+            if (!m_commentOpen) {
+                m_bufferPos = static_cast<std::size_t>(bracket - begin);
+                return;
+            }
         }
         at = bracket + 1;
     }
     // No tag line in the buffer: its whole lines are passed over; ReadLine takes the rest.
-    if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(end - from))))
+    if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(end - from)))) {
+        m_commentOpen = CommentOpenAfterLines(lookedAt, newline + 1, m_commentOpen);
         m_bufferPos = static_cast<std::size_t>(newline + 1 - begin);
+    }
 }
 
 void RecordFileGames::Collect(std::size_t upTo) {
@@ -175,6 +221,12 @@ FileGameCount ReadGameOfFile(const std::string& gbkPath, int number, std::string
         if (step == GameStep::END) break;
         if (step == GameStep::UNREADABLE) return count;
         ++count.games;
+        // A line too long ends the scan: the file's games are not known beyond it.
+        if (games.LineTooLong()) {
+            count.tooLarge = true;
+            bytes.clear();
+            break;
+        }
         if (count.games != number) continue;
         if (step == GameStep::TOO_LARGE)
             count.tooLarge = true;

@@ -10,21 +10,26 @@
 
 namespace {
 
-// Names that cannot be part of a file name are dropped: titles become file names when saving.
-// One table look-up a byte: find_first_of compared each byte with the nine characters in turn, for
-// three names of every game read.
-void DropIfNotFileNameSafe(std::string& text) {
+// The title becomes a file name where games are saved by their title: a name holding a character
+// no file name may hold stands in it as no name. One table look-up a byte: find_first_of compared
+// each byte with the nine characters in turn, for three names of every game read.
+bool IsFileNameSafe(const std::string& text) {
     static constexpr std::array<bool, 256> kUnsafe = [] {
         std::array<bool, 256> unsafe{};
         for (char c : std::string_view("?\\/:\"<>*|")) unsafe[static_cast<unsigned char>(c)] = true;
         return unsafe;
     }();
     for (char c : text)
-        if (kUnsafe[static_cast<unsigned char>(c)]) {
-            text.clear();
-            return;
-        }
+        if (kUnsafe[static_cast<unsigned char>(c)]) return false;
+    return true;
 }
+
+// The text as the title shows it: `unsafe` in place of a text a file name cannot hold.
+const std::string& InFileName(const std::string& text, const std::string& unsafe) {
+    return IsFileNameSafe(text) ? text : unsafe;
+}
+
+const std::string kNoText, kNoRedName = "RedPly", kNoBlackName = "BlkPly";
 
 void AppendNameWithTitle(std::string& text, const std::string& name, const std::string& title) {
     text += name;
@@ -73,23 +78,23 @@ void CChessRecord::BoundTagTexts() {
 
 void CChessRecord::BuildTitle(int number) {
     BoundTagTexts();
-    DropIfNotFileNameSafe(m_strDate);
-    DropIfNotFileNameSafe(m_strRed);
-    DropIfNotFileNameSafe(m_strBlack);
+    // The record keeps its names whatever they hold: only the title leaves them out.
+    const std::string& date = InFileName(m_strDate, kNoText);
     const std::string numberText = std::to_string(number);
-    if (!m_strDate.empty() || !m_strRed.empty() || !m_strBlack.empty() || !m_strEvent.empty()) {
+    if (!date.empty() || !InFileName(m_strRed, kNoText).empty() || !InFileName(m_strBlack, kNoText).empty() ||
+        !m_strEvent.empty()) {
         if (m_strRed.empty()) m_strRed = "RedPly";
         if (m_strBlack.empty()) m_strBlack = "BlkPly";
         // Built by appending to one text: every game read gets a title, and the temporaries of
         // building it by concatenation were a thirtieth of the time of reading a PGN collection.
-        std::string title = m_strDate;
+        std::string title = date;
         title += ' ';
-        AppendNameWithTitle(title, m_strRed, m_strRedTitle);
+        AppendNameWithTitle(title, InFileName(m_strRed, kNoRedName), m_strRedTitle);
         if (m_nResult == 0)
             title += " x ";
         else
             title.append(" ").append(ResultWord(m_nResult)).append(" ");
-        AppendNameWithTitle(title, m_strBlack, m_strBlackTitle);
+        AppendNameWithTitle(title, InFileName(m_strBlack, kNoBlackName), m_strBlackTitle);
         m_strSubtitle.assign(title).append(" ").append(m_strSite);
         m_strTitle = std::move(title);
         m_strTitle.append(" ").append(numberText).append(" ").append(std::to_string(m_nRating[1]));

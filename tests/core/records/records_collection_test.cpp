@@ -22,6 +22,7 @@ using records::RecordFileGames;
 using records_test::DataPath;
 using records_test::NewGame;
 using records_test::ReadBytes;
+using records_test::RecordedComments;
 using records_test::RecordedMoves;
 using records_test::ScratchDir;
 
@@ -74,7 +75,8 @@ TEST(PgnCollections, EveryGameOfARealCollectionIsGivenWhole) {
 }
 
 // Line ends of every kind, a last game with no line end, an end-of-file mark, a file of one
-// game; a game larger than a game may be is passed over and the next one still comes.
+// game; a game larger than a game may be is passed over and the next one still comes, but a line
+// that long ends the file's reading at once.
 TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
     const std::string dir = ScratchDir("collections");
     const std::string one = "[Red \"a\"]\r\n\r\n1. h2e2 h9g7\r\n";
@@ -92,6 +94,16 @@ TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
         {"brackets inside move lines start no game",
          {"[Red \"e\"]\n1. h2e2 {see [1]} h9g7 [x]\n  {[}\n", two, three},
          true},
+        {"lines of a comment that start with a bracket are the comment's",
+         {"[Red \"f\"]\n1. h2e2 {[%clk 0:05:00]\n[%clk 0:04:59] wrapped\n\n[and more]} h9g7 {\n[x]\n}\n", two, three},
+         true},
+        {"a brace after a semicolon or in an escape line opens nothing",
+         {"[Red \"g\"]\n1. h2e2 ; not {a comment\n%nor {this\nh9g7 {a}{b}\n", two, three},
+         true},
+        {"an escape line among the tags is no move line",
+         {"[Red \"h\"]\n% a note\n[Black \"i\"]\n1. h2e2\n", two},
+         true},
+        {"a comment over lines inside a variation", {"[Red \"j\"]\n1. h2e2 (1. c3c4 {\n[no tag]}) h9g7\n", two}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,13 +114,19 @@ TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
         const StreamedGames all = StreamAll(path);
         EXPECT_EQ(all.texts, c.games);
         EXPECT_EQ(all.collectionAtFirst, c.collection);
+        // The reader cuts a text by the same rule.
+        std::string_view rest = text;
+        for (const std::string& game : c.games) {
+            EXPECT_EQ(records::pgn::FirstGameLength(rest), game.size());
+            rest.remove_prefix(std::min(rest.size(), game.size()));
+        }
     }
-    // A game of 64 MB and more between two small ones.
+    // A game of 64 MB and more, in lines of a megabyte, between two small ones.
     const std::string path = dir + "/large.pgn";
     {
         std::ofstream out(path, std::ios::binary);
         out << one << "[Red \"huge\"]\n1. h2e2 {";
-        const std::string block(1 << 20, 'x');
+        const std::string block = std::string((1 << 20) - 1, 'x') + "\n";
         for (std::size_t written = 0; written <= records::kMaxRecordFileBytes; written += block.size()) out << block;
         out << "}\n" << two;
     }
@@ -130,6 +148,23 @@ TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
     EXPECT_EQ(record.m_nGamesInFile, 3);
     EXPECT_EQ(record.m_nGameNumber, 3);
     EXPECT_EQ(record.m_strRed, "b");
+    std::filesystem::remove(path);
+
+    // The same game written on one line: nothing after it is looked at, whichever game is asked.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << one << "[Red \"huge\"]\n1. h2e2 {";
+        const std::string block(1 << 20, 'x');
+        for (std::size_t written = 0; written <= records::kMaxRecordFileBytes; written += block.size()) out << block;
+        out << "}\n" << two;
+    }
+    const StreamedGames cut = StreamAll(path);
+    EXPECT_EQ(cut.steps, (std::vector<GameStep>{GameStep::GAME, GameStep::TOO_LARGE}));
+    for (int number : {1, 2, 3}) {
+        result = record.ReadRecordFile(*game, path, number);
+        EXPECT_FALSE(result.ok) << number;
+        EXPECT_EQ(result.error, platform::FormatText(records::words::kGameTooLarge, path.c_str())) << number;
+    }
     std::filesystem::remove(path);
 }
 
@@ -157,6 +192,105 @@ TEST(PgnCollections, AGameIsOpenedByItsNumberAndTheCountIsKnown) {
     const RecordReadResult unreadable = record.ReadRecordFile(*game, missing);
     EXPECT_FALSE(unreadable.ok);
     EXPECT_EQ(unreadable.error, platform::FormatText(records::words::kCannotReadFile, missing.c_str()));
+}
+
+// A file saved as UTF-8 by a Windows editor begins with the mark: it is no game of its own, and
+// says that every game of the file is UTF-8, its tags too when its moves are coordinates. Each
+// reader of a file's games, the window's game by its number among them, reads them so.
+TEST(PgnCollections, ALeadingUtf8MarkIsPassedOver) {
+    const std::string dir = ScratchDir("utf8_mark");
+    const std::string path = dir + "/marked.pgn";
+    const std::string games =
+        "[Event \"象棋\"]\n[Red \"许银川\"]\n\n1. h2e2 h9g7 *\n"
+        "[Red \"胡荣华\"]\n1. 炮二平五 马８进７ 2. 马二进三 *\n"
+        "[Red \"吕钦\"]\n1. h2e2 *\n";
+    ASSERT_TRUE(platform::WriteFileSafely(path, std::string(records::kUtf8Mark) + games));
+    const StreamedGames all = StreamAll(path);
+    ASSERT_EQ(all.texts.size(), 3u);
+    const std::vector<std::pair<const char*, size_t>> expected = {{"许银川", 2}, {"胡荣华", 3}, {"吕钦", 1}};
+    for (int number = 1; number <= 3; ++number) {
+        auto game = NewGame();
+        CChessRecord record;
+        const RecordReadResult result = record.ReadRecordFile(*game, path, number);
+        ASSERT_TRUE(result.ok) << number << ": " << result.error;
+        EXPECT_EQ(record.m_nGamesInFile, 3);
+        EXPECT_EQ(record.m_strRed, Gbk(expected[number - 1].first)) << number;
+        EXPECT_EQ(RecordedMoves(*game).size(), expected[number - 1].second) << number;
+        if (number == 1) {
+            EXPECT_EQ(record.m_strEvent, Gbk("象棋"));
+        }
+    }
+    // Real collections with the mark: the same games as without it, their UTF-8 names (read as
+    // they stand without it) in GBK.
+    for (const char* name : {"pgn/chinese-notation-utf8.pgn", "pgn/iccs-1125-games.pgn"}) {
+        SCOPED_TRACE(name);
+        const std::string marked = dir + "/real.pgn";
+        ASSERT_TRUE(platform::WriteFileSafely(marked, std::string(records::kUtf8Mark) + ReadBytes(DataPath(name))));
+        const StreamedGames withMark = StreamAll(marked);
+        const StreamedGames without = StreamAll(DataPath(name));
+        ASSERT_EQ(withMark.texts.size(), without.texts.size());
+        for (size_t i = 0; i < without.texts.size(); ++i) {
+            auto a = NewGame(), b = NewGame();
+            CChessRecord ra, rb;
+            ASSERT_TRUE(ra.ReadRecord(*a, withMark.texts[i], marked).ok) << i;
+            ASSERT_TRUE(rb.ReadRecord(*b, without.texts[i], marked).ok) << i;
+            ASSERT_EQ(RecordedMoves(*a), RecordedMoves(*b)) << i;
+            ASSERT_EQ(ra.m_strRed, records::Utf8ToGbk(rb.m_strRed)) << i;
+            ASSERT_EQ(ra.m_strDate, rb.m_strDate) << i;
+        }
+    }
+    // A position file with the mark.
+    const std::string fen = dir + "/marked.fen";
+    ASSERT_TRUE(platform::WriteFileSafely(fen, std::string(records::kUtf8Mark) + records::kStandardStartFen));
+    auto game = NewGame();
+    CChessRecord record;
+    EXPECT_TRUE(record.ReadRecordFile(*game, fen).ok);
+}
+
+// A comment may hold anything the user typed or another format brought: lines that start with
+// "[" or "%", braces of either kind, a ";". Saved in either move form into a file of several
+// games, each game reads back with its moves and comments.
+TEST(PgnCollections, CommentsOfAnyTextAreWrittenAndReadBack) {
+    auto game = NewGame();
+    ASSERT_EQ(SetPosition(records::kStandardStartFen, game.get()), 1);
+    const std::vector<std::string> moves = {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7", "c3c4", "b7b3"};
+    for (const std::string& move : moves) ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove(move.c_str())));
+    const std::vector<std::string> comments = {
+        "line one\r\n[line two]\r\nline three",
+        "[%clk 0:05:00]",
+        "a } in the middle",
+        "}",
+        "\r\n{ an empty first line } and\r\n",
+        "%not an escape\r\n; nor this",
+        Gbk("注释\r\n[第二行]"),
+        "ends with }\r\n[x]\r\n",
+        "( not a variation",
+    };
+    for (size_t ply = 0; ply < comments.size(); ++ply) game->m_comments[ply] = comments[ply];
+    const std::string dir = ScratchDir("comments");
+    for (const bool iccs : {false, true}) {
+        SCOPED_TRACE(iccs ? "coordinates" : "Chinese notation");
+        CChessRecord writer;
+        std::string one;
+        ASSERT_TRUE(writer.WriteRecord(*game, one, "one.pgn", iccs, true));
+        // The coordinate form ends without a line end.
+        one += "\r\n";
+        const std::string path = dir + "/games.pgn";
+        ASSERT_TRUE(platform::WriteFileSafely(path, one + one + one));
+        const StreamedGames all = StreamAll(path);
+        ASSERT_EQ(all.texts.size(), 3u);
+        for (const std::string& text : all.texts) {
+            EXPECT_EQ(text, one);
+            auto back = NewGame();
+            CChessRecord reader;
+            const RecordReadResult result = reader.ReadRecord(*back, text, path);
+            ASSERT_TRUE(result.ok);
+            EXPECT_EQ(result.error, "");
+            EXPECT_EQ(RecordedMoves(*back), moves);
+            EXPECT_EQ(RecordedComments(*back), records_test::RecordedComments(*game));
+        }
+        EXPECT_EQ(records::pgn::FirstGameLength(one + one), one.size());
+    }
 }
 
 // What a name's last extension says is what is written and what is read back.

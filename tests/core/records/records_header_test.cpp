@@ -72,7 +72,33 @@ TEST(RecordTitle, TitlesFromPlayersDateAndResult) {
         record.BuildTitle(42);
         EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), c.title);
         EXPECT_EQ(records::GbkToUtf8(record.m_strSubtitle), c.subtitle);
+        // A name is kept whatever it holds; only an empty one gets the stand-in name.
+        EXPECT_EQ(record.m_strRed, *c.red ? c.red : "RedPly");
     }
+}
+
+// Player names and dates may hold any character: the title, which becomes a file name, leaves
+// out those no file name may hold; the record keeps them and writes them back as they were.
+TEST(RecordTitle, NamesNoFileNameMayHoldAreKeptInTheRecord) {
+    const std::string pgn =
+        "[Date \"2016-07-10\"]\n[Site \"Beijing\"]\n[Red \"a/b?c\"]\n[Black \"x:\\\"y\\\" <z>*|\\\\w\"]\n\n"
+        "1. h2e2 h9g7\n";
+    auto game = records_test::NewGame();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecord(*game, pgn, "names.pgn").ok);
+    EXPECT_EQ(record.m_strRed, "a/b?c");
+    EXPECT_EQ(record.m_strBlack, "x:\"y\" <z>*|\\w");
+    EXPECT_EQ(record.m_strTitle, "2016-07-10 RedPly x BlkPly 3 0 0");
+    EXPECT_EQ(record.m_strSubtitle, "2016-07-10 RedPly x BlkPly Beijing");
+
+    std::string written;
+    ASSERT_TRUE(record.WriteRecord(*game, written, "names.pgn", true, true));
+    auto again = records_test::NewGame();
+    CChessRecord back;
+    ASSERT_TRUE(back.ReadRecord(*again, written, "names.pgn").ok);
+    EXPECT_EQ(back.m_strRed, record.m_strRed);
+    EXPECT_EQ(back.m_strBlack, record.m_strBlack);
+    EXPECT_EQ(records_test::RecordedMoves(*again), (std::vector<std::string>{"h2e2", "h9g7"}));
 }
 
 TEST(RecordTitle, EventOnlyTitleUsesTheFirstMoverWord) {
@@ -160,7 +186,7 @@ TEST(PgnTagValue, TheEndFoundAtEveryPlaceOfALongValue) {
     }
 }
 
-TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
+TEST(RecordFormatOfName, TheLastExtensionThatNamesAFormatDecides) {
     struct Case {
         const char* name;
         RecordFormat format;
@@ -168,7 +194,9 @@ TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
     const Case cases[] = {
         {"game.pgn", RF_PGN},
         {"game.PGN", RF_PGN},
-        {"x.pgn.bak", RF_FEN},
+        {"x.pgn.bak", RF_PGN},
+        {"x.XQF.old.bak", RF_XQF},
+        {"x.mxq.fen.txt", RF_FEN},
         {"game.xqf.mxq", RF_MXQ},
         {"a.xqf.pgn", RF_PGN},
         {"game.xqf.fen", RF_FEN},

@@ -521,6 +521,10 @@ TEST(PgnReading, Utf8MoveTextReadsAsItsGbkConversion) {
         {"a move cut by the line end", start + "1. 炮二平五 马８进\n７\n", 1},
         {"a result between moves", start + "1. 炮二平五 马８进７ 1/2-1/2 2. 马二进三\n", 2},
         {"a last line without its end", start + "1. 炮二平五\r\n   马８进７", 2},
+        {"a variation", start + "1. 炮二平五 炮８平５ ( 马８进７ 2. 马二进三 ) 2. 马二进三\n", 3},
+        {"a variation over lines", start + "1. 炮二平五 (1. 相三进五 {好}\n马８进７\n) 马８进７\n", 2},
+        {"a comment to the line's end", start + "1. 炮二平五 ; 好棋 {\n马８进７\n", 2},
+        {"an escape line", start + "%私有 {\n1. 炮二平五 马８进７\n", 2},
     };
     const std::string next = "[Event \"next\"]\n1. h2e2\n";
     for (const Case& c : cases) {
@@ -539,6 +543,83 @@ TEST(PgnReading, Utf8MoveTextReadsAsItsGbkConversion) {
         EXPECT_TRUE(readings[0].ok) << c.name;
         EXPECT_EQ(readings[0].history.size(), c.moves + 1) << c.name;
     }
+}
+
+// Other programs write the moves a game did not take as variations, "(" to the matching ")",
+// nested, with comments and move numbers of their own, in every notation: the game keeps the line
+// of moves outside them, and their comments are not its comments.
+TEST(PgnReading, VariationsArePassedOverInEveryNotation) {
+    struct Case {
+        const char* name;
+        std::string text;  // UTF-8
+        std::vector<std::string> moves;
+        std::vector<std::string> comments;  // of the plies from 0
+    };
+    const std::string start = "[Event \"e\"]\n";
+    const std::vector<Case> cases = {
+        {"a variation of black's move (ply 3 is no 马八进七)",
+         start + "1. 炮二平五 炮８平５ ( 马８进７ 2. 马二进三 车９平８ ) 2. 马二进三 马８进７ *\n",
+         {"h2e2", "h7e7", "h0g2", "h9g7"},
+         {"", "", "", "", ""}},
+        {"coordinates written by hand",
+         start + "1. h2e2 h9g7 (1... h7e7 2. h0g2) 2. h0g2 i9h9 3. i0h0 *\n",
+         {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0"},
+         {"", "", "", "", "", ""}},
+        {"dash coordinates",
+         start + "1. H2-E2 H9-G7 (H7-E7 H0-G2) 2. H0-G2\n",
+         {"h2e2", "h9g7", "h0g2"},
+         {"", "", "", ""}},
+        {"nested variations",
+         start + "1. 炮二平五 (1. 相三进五 (1. 兵七进一 卒７进１) 马８进７ (1... 卒７进１)) 马８进７ 2. 马二进三\n",
+         {"h2e2", "h9g7", "h0g2"},
+         {"", "", "", ""}},
+        {"comments inside a variation hold parentheses",
+         start + "1. h2e2 {main} (1. c3c4 {a ) in it (} 1... b9c7 ; ) to the end\n 2. b0c2) h9g7 {kept} *\n",
+         {"h2e2", "h9g7"},
+         {"", "main", "kept"}},
+        {"a variation over lines before the first move",
+         start + "{start} (1. 相三进五\n马８进７\n) 1. 炮二平五 马８进７\n",
+         {"h2e2", "h9g7"},
+         {"start", "", ""}},
+        {"a variation after the last move",
+         start + "1. 炮二平五 马８进７ (1... 炮８平５) 1-0\n",
+         {"h2e2", "h9g7"},
+         {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        const std::string gbk = records::Utf8ToGbk(c.text);
+        for (const auto& [encoding, text] :
+             {std::pair<const char*, std::string>{"GBK", gbk}, {"UTF-8", c.text}, {"Big5", GbkToBig5(gbk)}}) {
+            auto game = NewGame();
+            CChessRecord record;
+            const std::string next = "[Event \"next\"]\n1. h2e2\n";
+            size_t consumed = 0;
+            const RecordReadResult result = record.ReadPgn(*game, text + next, &consumed);
+            EXPECT_TRUE(result.ok) << c.name << ", " << encoding;
+            EXPECT_EQ(result.error, "") << c.name << ", " << encoding;
+            EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name << ", " << encoding;
+            EXPECT_EQ(RecordedComments(*game), c.comments) << c.name << ", " << encoding;
+            EXPECT_EQ(consumed, text.size()) << c.name << ", " << encoding;
+        }
+    }
+}
+
+// The standard's other comments: ";" to the line's end, and lines that start with "%", the
+// escape to a program's private data. Neither is read as moves, nor opens a "{" comment; the
+// first is kept as the comment of its move, joined to the ";" lines that follow it.
+TEST(PgnReading, CommentsToTheLineEndAndEscapeLines) {
+    auto game = NewGame();
+    CChessRecord record;
+    const std::string text =
+        "[Event \"e\"]\n%escape 1-0 {\n1. h2e2 ; one h9g7 {\n;two score:25\n;\n h9g7 {braces} ;after\n"
+        "%private h0g2 (\n2. h0g2 *\n";
+    const RecordReadResult result = ReadText(record, *game, text);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(RecordedMoves(*game), (std::vector<std::string>{"h2e2", "h9g7", "h0g2"}));
+    EXPECT_EQ(RecordedComments(*game),
+              (std::vector<std::string>{"", " one h9g7 {\r\ntwo score:25\r\n", "braces\r\nafter", ""}));
+    EXPECT_EQ(game->m_score[1], 25);
 }
 
 // Lines of every length around the eight-byte steps of the search for their ends, holding every
