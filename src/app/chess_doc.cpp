@@ -342,6 +342,7 @@ bool CChessDoc::ReadOpenedRecord() {
     m_strRecordPath = path;
     m_nGameNumber = number;
     m_nGamesInFile = record.m_nGamesInFile;
+    m_recordFileStatus = opened->fileStatus;
     // The file opened last is shown where it was left; another one at its end, or at its start
     // when the user asked for that.
     SettingFile settings;

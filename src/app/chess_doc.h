@@ -20,6 +20,7 @@
 #include "online/session_thread.h"
 #include "platform/child_process.h"
 #include "platform/named_shared_memory.h"
+#include "platform/positioned_file.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
@@ -129,6 +130,14 @@ public:
     bool OnSaveDocument(const std::string& path);
     // ID_FILE_SAVE: saves to the game's record, or asks for a path as save-as does.
     bool OnFileSave();
+    // Before the game is written over its own record file (a save, the header editor's write):
+    // true when the file is still as it was read or last written. A file another program has
+    // written since is written over only when the user agrees, and one it has made a collection
+    // never (the user is told to save under a new name).
+    bool MayWriteOverRecordFile();
+    // After the record file was written here: the file as it is now is what the next save
+    // compares with.
+    void NoteRecordFileWritten();
     // ID_FILE_SAVE_AS: asks for a path and a format, then saves.
     bool OnFileSaveAs();
 
@@ -258,8 +267,11 @@ private:
         std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
         CChessRecord record;
         RecordReadResult result;
+        std::optional<platform::FileStatus> fileStatus;  // looked at before the file was read
     };
     std::unique_ptr<OpenedRecord> m_openedRecord;
+    // The record file m_strRecordPath as it was read or last written here.
+    std::optional<platform::FileStatus> m_recordFileStatus;
     // What the online session reaches of the document.
     online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.

@@ -5,6 +5,7 @@
 #include "app/chess_doc.h"
 #include "app/frame_options.h"
 #include "app/last_position.h"
+#include "app/record_file_check.h"
 #include "app/save_paths.h"
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
@@ -22,6 +23,9 @@ constexpr const char* kOpenFormats = "仅支持打开png/mxq/xqf/fen/che/chn/ccm
 constexpr const char* kOpenFailed = "打开文件失败，可能文件不存在或格式有误！";
 constexpr const char* kSaveFormats = "仅支持保存png/mxq/xqf/fen格式棋谱！";
 constexpr const char* kCollectionSave = "此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！";
+constexpr const char* kChangedSince = "此文件打开后已被其他程序修改，保存将覆盖这些修改，确定吗？";
+constexpr const char* kCollectionSince =
+    "此文件打开后已被其他程序改为多局棋谱，保存会只留下正显示的这一局。请另存为别的文件！";
 constexpr const char* kSaveFailed = "保存文件失败，可能文件属性为只读！";
 constexpr const char* kLeaveOnlineGame = "操作非法,如继续将强制关闭弈天连接,确定吗?";
 
@@ -78,6 +82,7 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     auto opened = std::make_unique<OpenedRecord>();
+    opened->fileStatus = RecordFileStatus(path);
     opened->result = opened->record.ReadRecordFile(*opened->game, path);
     if (!opened->result.ok) {
         // A file that cannot be read or a game too large is said so; a record the format's reader
@@ -92,6 +97,7 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
     }
     if (number != 1) {
         opened = std::make_unique<OpenedRecord>();
+        opened->fileStatus = RecordFileStatus(path);
         opened->result = opened->record.ReadRecordFile(*opened->game, path, number);
         if (!opened->result.ok) {
             platform::AskUser(opened->result.fileFault ? opened->result.error : std::string(kOpenFailed));
@@ -118,6 +124,7 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
                           platform::Icon::Warning);
         return false;
     }
+    if (path == m_strRecordPath && !MayWriteOverRecordFile()) return false;
     CChessGame& game = *m_game;
     // A game played here and saved under a new name gets the header of the game being played;
     // a record read from a file keeps the header it was read with (its players, event and
@@ -146,8 +153,25 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
     m_strRecordPath = path;
     m_nGamesInFile = 1;
     m_nGameNumber = 1;
+    NoteRecordFileWritten();
     return true;
 }
+
+bool CChessDoc::MayWriteOverRecordFile() {
+    switch (CheckSaveInPlace(m_strRecordPath, m_recordFileStatus)) {
+        case SaveInPlace::Write:
+            return true;
+        case SaveInPlace::Changed:
+            return platform::AskUser(kChangedSince, {}, platform::Buttons::YesNo, platform::Icon::Warning) ==
+                   platform::Answer::Yes;
+        case SaveInPlace::Collection:
+            platform::AskUser(kCollectionSince, {}, platform::Buttons::Ok, platform::Icon::Warning);
+            return false;
+    }
+    return false;
+}
+
+void CChessDoc::NoteRecordFileWritten() { m_recordFileStatus = RecordFileStatus(m_strRecordPath); }
 
 bool CChessDoc::OnFileSave() {
     // A game of a file of many is saved under a name of its own.

@@ -11,6 +11,7 @@
 
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
+#include "platform/safe_file_writer.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::fu
     }
     // Closing the last connection folds the write-ahead log into the file and removes it.
     m_db.close();
-    if (!builder::SyncFile(m_temporary, error)) return false;
+    if (!builder::SyncFile(m_temporary, error) || !GiveTargetsMode(error)) return false;
     release();
     // A log the target still has must not be taken for the new file's: fold it into the old file
     // first, so the old book stays whole up to the rename, then drop it.
@@ -187,6 +188,22 @@ bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::fu
         m_claim.Release();
     }
     return renamed;
+}
+
+// The temporary file was made private to the run; in place it has the mode of the file it
+// replaces (a book a group shares stays shared), or a new file's usual one.
+bool BuildOutput::GiveTargetsMode(std::string* error) const {
+    const std::optional<std::filesystem::path> temporary = builder::OsPath(m_temporary);
+    const std::optional<std::filesystem::path> target = builder::OsPath(m_target);
+    if (!temporary || !target) {
+        *error = "invalid file name";
+        return false;
+    }
+    if (const int failure = platform::GiveReplacedFilesMode(*temporary, *target)) {
+        *error = std::strerror(failure);
+        return false;
+    }
+    return true;
 }
 
 void BuildOutput::Discard() {

@@ -45,6 +45,7 @@ public:
 
 private:
     bool CopyTarget(std::string* error);
+    bool GiveTargetsMode(std::string* error) const;
 
     OutputClaim m_claim;
     SqliteDb m_db;

@@ -20,7 +20,7 @@ std::string SavedRowsPath() {
 int CDjkDatabase::Open(const std::string& gbkName) {
     Close();
     m_path = gbkName;
-    const std::string resolved = gbkName.find('/') == std::string::npos ? ProgramFolder() + gbkName : gbkName;
+    const std::string resolved = FileOf(gbkName);
     try {
         m_db.open(resolved, false);
     } catch (const SqliteError&) {
@@ -35,6 +35,10 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") <= 0) return 0;
     m_fill.Start(resolved, DjkTableStamp::Of(m_db), SavedRowsPath());
     return 1;
+}
+
+std::string CDjkDatabase::FileOf(const std::string& gbkName) {
+    return gbkName.find('/') == std::string::npos ? ProgramFolder() + gbkName : gbkName;
 }
 
 SqliteDb& CDjkDatabase::DbToWrite() {

@@ -20,6 +20,8 @@ public:
     // valid SQLite file without it stays open (callers test IsOpen to go on). With the table, the
     // rows of the much-played positions are read ahead in the background (Fill).
     int Open(const std::string& gbkName);
+    // The file a name given to Open stands for: a name without "/" lies in the program folder.
+    static std::string FileOf(const std::string& gbkName);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }
     // The file at the opened name is still the one the connection reads: not removed, and not

@@ -13,6 +13,7 @@ const char* const kDjkAddText = "添加棋谱(&A)";
 const char* const kDjkExportText = "导出棋谱(&O)";
 const char* const kDjkExportDone = "棋谱导出完毕!";
 const char* const kDjkExportFailed = "棋谱导出中止: 无法写入 %s";
+const char* const kDjkAddStopped = "添加棋谱已停止，对局库未作改动。";
 const char* const kDjkAddFailed = "对局库写入失败（文件只读或正被其他程序写入？），%d 局棋谱未能添加！";
 const char* const kDjkDeleteFailed = "对局库写入失败（文件只读或正被其他程序写入？），所选棋谱未能删除！";
 const char* const kDjkNoticeOff =

@@ -25,6 +25,8 @@ extern const char* const kDjkExportDone;
 extern const char* const kDjkExportFailed;
 // 对局库写入失败（文件只读或正被其他程序写入？），%d 局棋谱未能添加！
 extern const char* const kDjkAddFailed;
+// 添加棋谱已停止，对局库未作改动。
+extern const char* const kDjkAddStopped;
 // 对局库写入失败（文件只读或正被其他程序写入？），所选棋谱未能删除！
 extern const char* const kDjkDeleteFailed;
 // Why the pane lists nothing, and what to tick (shown in the pane above the grid).

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/file_names.h"
 
@@ -118,6 +120,24 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+constexpr mode_t kCommonUmask = 022;
+
+// The process's umask as the system reports it ("Umask:" of /proc/self/status, Linux 4.7 on).
+// Setting the umask to learn it and setting it back would change it for a moment for every
+// thread of the program, some of which create files.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        try {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return kCommonUmask;
+}
+
 }  // namespace
 
 bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
@@ -137,7 +157,7 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
     if (exists) {
         [[maybe_unused]] const int owned = ::fchown(fd.get(), existing.st_uid, existing.st_gid);
     }
-    const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (existing.st_mode & 07777) : UsualNewFileMode();
     if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close() ||
         ::rename(temporary.c_str(), file.c_str()) != 0) {
         const int code = errno;
@@ -149,6 +169,16 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& folder) { RemoveTemporaries(folder, {}); }
+
+mode_t UsualNewFileMode() { return 0666 & ~CurrentUmask(); }
+
+int GiveReplacedFilesMode(const std::filesystem::path& file, const std::filesystem::path& replaced) {
+    struct stat old {};
+    if (::stat(replaced.c_str(), &old) != 0) return ::chmod(file.c_str(), UsualNewFileMode()) == 0 ? 0 : errno;
+    // Only a privileged writer may give a file away; otherwise the file stays the writer's own.
+    [[maybe_unused]] const int owned = ::chown(file.c_str(), old.st_uid, old.st_gid);
+    return ::chmod(file.c_str(), old.st_mode & 07777) == 0 ? 0 : errno;
+}
 
 bool WriteFileSafely(std::string_view gbkPath, std::string_view bytes, std::string* error) {
     const std::optional<std::filesystem::path> file = ToOsPath(gbkPath);

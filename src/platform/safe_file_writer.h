@@ -7,6 +7,8 @@
 // was killed leaves its temporary file behind unlocked: the next write of the same target removes
 // it, and RemoveStaleTemporaries clears a whole folder's (the program folder's, at start-up).
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,5 +23,16 @@ bool WriteOsFileSafely(const std::filesystem::path& file, std::string_view bytes
 
 // Removes the temporary files killed writers left in the folder (a folder in the system's form).
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// The mode a new file gets from the usual creation of files: read and write for everyone, less
+// what the process's umask takes away (0644 under the common umask 022).
+mode_t UsualNewFileMode();
+
+// For a replacement written elsewhere (the builder's databases): a temporary file is made private
+// (mode 0600) so that nobody reads it half written, and renamed over the old file it would keep
+// that mode, so that a book a group shared (0664) became its owner's alone. This gives `file` the
+// permission bits and, where the system allows it, the owner and group of the file at `replaced`;
+// when there is none, UsualNewFileMode. 0 or errno.
+int GiveReplacedFilesMode(const std::filesystem::path& file, const std::filesystem::path& replaced);
 
 }  // namespace platform

@@ -1,12 +1,16 @@
 // Indexes made of finished rows: sorted in many small runs that are merged, they must hold every
-// row in order, and the connection must go on with its own page cache.
+// row in order, and the connection must go on with its own page cache. A finished output takes
+// the place of the file it replaces with that file's permissions.
 #include "book/build_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
+#include "common/scoped_umask.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -39,6 +43,51 @@ TEST(MakeIndexesOfRowsTest, IndexesOfManyRunsAreWholeAndThePageCacheIsAsBefore) 
     EXPECT_EQ(db.execScalar("select count(*) from t indexed by im where m = 7;"),
               db.execScalar("select count(*) from t not indexed where m = 7;"));
     EXPECT_EQ(db.execScalar("PRAGMA cache_size;"), 8000);
+}
+
+mode_t ModeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// A rebuilt book or game database keeps the mode of the file it replaces, whatever the umask; a
+// new one gets a new file's usual mode under the umask, as a saved record does.
+TEST(BuildOutputTest, TheFileInPlaceHasTheModeOfTheFileItReplacesOrTheUsualOne) {
+    struct Case {
+        std::optional<mode_t> existing;
+        mode_t umask;
+        bool keepTarget;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, 022, false, 0644}, {std::nullopt, 002, false, 0664}, {std::nullopt, 077, false, 0600},
+        {0664, 022, false, 0664},         {0664, 077, true, 0664},          {0640, 002, false, 0640},
+        {0600, 002, true, 0600},          {0444, 022, false, 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "existing " << std::oct << c.existing.value_or(0) << " umask " << c.umask);
+        TempFolder folder;
+        const std::filesystem::path target = folder / "games.djk";
+        if (c.existing) {
+            SqliteDb old;
+            old.open(target.string());
+            old.exec("create table old(x INTEGER);");
+            old.close();
+            std::filesystem::permissions(target, static_cast<std::filesystem::perms>(*c.existing));
+        }
+        const ScopedUmask mask(c.umask);
+        BuildOutput output;
+        std::string error;
+        ASSERT_TRUE(output.Open(target.string(), c.keepTarget, &error)) << error;
+        output.Db().exec("create table rebuilt(x INTEGER);");
+        output.Db().exec("insert into rebuilt values(7);");
+        ASSERT_TRUE(output.PutInPlace([] {}, [] {}, &error)) << error;
+        EXPECT_EQ(ModeOf(target), c.expected);
+        SqliteDb read;
+        read.openReadOnly(target.string());
+        EXPECT_EQ(read.execScalar("select x from rebuilt;"), 7);
+        EXPECT_EQ(read.execScalar("select count(*) from sqlite_master where name = 'old';"), c.keepTarget ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "gamedb/djk_import.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "common/test_paths.h"
 #include "djk_fixture.h"
 #include "gamedb/djk_database.h"
 #include "platform/format_text.h"
@@ -46,7 +49,8 @@ TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
     EXPECT_EQ(result.firstNumber, 1122);
     EXPECT_EQ(result.added, 3);
     EXPECT_EQ(result.failed, 0);
-    EXPECT_EQ(result.refused, (std::vector<std::string>{m_noResultPath, m_shortPath, "/nonexistent/x.pgn"}));
+    EXPECT_EQ(result.refused, 3);
+    EXPECT_EQ(result.refusedNamed, (std::vector<std::string>{m_noResultPath, m_shortPath, "/nonexistent/x.pgn"}));
     m_djk.Close();
     EXPECT_EQ(Sql("select vno, vresult, vdelete, vver, vsize from djkii where vno > 1121 order by vno;"),
               "1122|1|0|11|32\n1123|2|0|11|32\n1124|3|0|11|32\n");
@@ -66,7 +70,8 @@ TEST_F(DjkImportTest, EveryGameOfACollectionIsAddedOrRefusedByItsNumber) {
     const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {path, m_paths[0]}, 25);
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.added, 5);
-    EXPECT_EQ(result.refused, (std::vector<std::string>{path + " #4"}));
+    EXPECT_EQ(result.refused, 1);
+    EXPECT_EQ(result.refusedNamed, (std::vector<std::string>{path + " #4"}));
     m_djk.Close();
     EXPECT_EQ(Sql("select count(*) from djkii where vno > 1121;"), "5\n");
     for (int number = 1122; number <= 1126; ++number) ExpectStoredLikeTheBuilder(number);
@@ -83,7 +88,7 @@ TEST_F(DjkImportTest, AddsFilesNamedInChinese) {
     const std::string written = Write("棋谱/许银川 胜 吕钦.pgn", RealGames()[0]);
     const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {Gbk(written)}, 25);
     EXPECT_EQ(result.added, 1);
-    EXPECT_TRUE(result.refused.empty());
+    EXPECT_EQ(result.refused, 0);
     ExpectStoredLikeTheBuilder(1122);
 }
 
@@ -115,16 +120,79 @@ TEST_F(DjkImportTest, FileWithoutTheTablesWritesNothing) {
     EXPECT_EQ(result.added, 0);
 }
 
+// A collection of thousands of games without results keeps the names the message shows and counts
+// the rest; the message counts them all.
+TEST_F(DjkImportTest, ARefusedCollectionKeepsOnlyTheNamesTheMessageShows) {
+    std::ifstream in(DataFolder() + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    std::stringstream masters;
+    masters << in.rdbuf();
+    std::string collection;
+    for (int copy = 0; copy < 4; ++copy) collection += masters.str() + "\r\n";
+    const std::string path = Write("no-results.pgn", collection);
+    const std::string before = Sql("select count(*) from djkii;");
+    const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {path, m_paths[0]}, 25);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.refused, 4 * 1125);
+    ASSERT_EQ(result.refusedNamed.size(), kDjkRefusedFilesNamed);
+    EXPECT_EQ(result.refusedNamed.front(), path + " #1");
+    EXPECT_EQ(result.refusedNamed.back(), path + " #20");
+    const std::string text = DjkRefusedFilesText(result.refusedNamed, result.refused);
+    EXPECT_NE(text.find(" #20\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(" #21"), std::string::npos);
+    EXPECT_NE(text.find(" 4500 "), std::string::npos);
+    m_djk.Close();
+    EXPECT_EQ(Sql("select count(*) from djkii;"), std::to_string(std::stoi(before) + 1) + "\n");
+}
+
+// An import reports its progress as it reads, up to all the files' bytes at the end; asked to stop,
+// it writes nothing, and the file is whole and as it was.
+TEST_F(DjkImportTest, ProgressIsReportedAndAStopWritesNothing) {
+    const std::vector<std::string> games = RealGames();
+    std::string collection;
+    for (const std::string& game : games) collection += game + "\r\n";
+    const std::string path = Write("masters.pgn", collection);
+    const std::int64_t bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    const std::string before = Sql("select count(*), max(vno), (select count(*) from djkbk) from djkii;");
+
+    std::vector<DjkImportProgress> reports;
+    DjkImportWatch watch;
+    watch.progress = [&](const DjkImportProgress& progress) { reports.push_back(progress); };
+    watch.stopRequested = [&] { return !reports.empty() && reports.back().added >= 100; };
+    // The first report comes with the first game; the watch stops the import once 100 games are in.
+    const DjkImportResult stopped = ImportRecordFiles(m_djk.Db(), {m_paths[0], path}, 25, watch);
+    EXPECT_TRUE(stopped.started);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.added, 0);
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front().bytes, bytes + static_cast<std::int64_t>(games[0].size()));
+    EXPECT_LT(reports.back().bytesRead, reports.back().bytes);
+    EXPECT_EQ(Sql("select count(*), max(vno), (select count(*) from djkbk) from djkii;"), before);
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+
+    // Not stopped, the last report has read every byte and counts every game.
+    reports.clear();
+    watch.stopRequested = nullptr;
+    const DjkImportResult whole = ImportRecordFiles(m_djk.Db(), {path}, 25, watch);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.added + whole.refused, 1125);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().bytesRead, bytes);
+    EXPECT_EQ(reports.back().added, whole.added);
+    m_djk.Close();
+    EXPECT_EQ(Sql("select count(*) from djkii where vno >= " + std::to_string(whole.firstNumber) + ";"),
+              std::to_string(whole.added) + "\n");
+}
+
 // The refused files are named in one message: each one while there are few, the first twenty and
 // the count when a whole collection was refused.
 TEST(DjkRefusedFilesText, NamesTheFilesInOneMessage) {
-    EXPECT_EQ(DjkRefusedFilesText({}), "");
-    EXPECT_EQ(DjkRefusedFilesText({"a.pgn"}), platform::FormatText(kDjkRefusedFile, "a.pgn"));
-    EXPECT_EQ(DjkRefusedFilesText({"a.pgn", "b.pgn"}), platform::FormatText(kDjkRefusedFile, "a.pgn\r\nb.pgn"));
+    EXPECT_EQ(DjkRefusedFilesText({}, 0), "");
+    EXPECT_EQ(DjkRefusedFilesText({"a.pgn"}, 1), platform::FormatText(kDjkRefusedFile, "a.pgn"));
+    EXPECT_EQ(DjkRefusedFilesText({"a.pgn", "b.pgn"}, 2), platform::FormatText(kDjkRefusedFile, "a.pgn\r\nb.pgn"));
 
     std::vector<std::string> many;
-    for (int i = 0; i < 25; ++i) many.push_back("game" + std::to_string(i) + ".pgn");
-    const std::string text = DjkRefusedFilesText(many);
+    for (int i = 0; i < 20; ++i) many.push_back("game" + std::to_string(i) + ".pgn");
+    const std::string text = DjkRefusedFilesText(many, 25);
     EXPECT_NE(text.find("game0.pgn\r\n"), std::string::npos);
     EXPECT_NE(text.find("game19.pgn\r\n"), std::string::npos);
     EXPECT_EQ(text.find("game20.pgn"), std::string::npos);

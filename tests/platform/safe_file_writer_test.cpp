@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/file_faults.h"
+#include "common/scoped_umask.h"
 #include "common/temp_folder.h"
 
 namespace platform {
@@ -36,6 +38,7 @@ mode_t ModeOf(const fs::path& file) {
 }
 
 TEST(SafeFileWriter, GbkPathReachesTheDiskAsUtf8) {
+    const ScopedUmask mask(022);
     TempFolder folder;
     fs::create_directory(folder / kUtf8Folder);
     std::string error;
@@ -56,6 +59,33 @@ TEST(SafeFileWriter, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(file), "new");
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// A new file gets the usual mode under the user's umask; a replaced one keeps its own.
+TEST(SafeFileWriter, ANewFileHasTheUsualModeUnderTheUmaskAndAReplacedOneItsOwn) {
+    struct Case {
+        std::optional<fs::perms> existing;
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {{std::nullopt, 022, 0644},
+                          {std::nullopt, 002, 0664},
+                          {std::nullopt, 077, 0600},
+                          {fs::perms(0664), 077, 0664},
+                          {fs::perms(0640), 002, 0640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        TempFolder folder;
+        const fs::path file = folder / "game.pgn";
+        if (c.existing) {
+            WriteBytes(file, "old");
+            fs::permissions(file, *c.existing);
+        }
+        const ScopedUmask mask(c.umask);
+        ASSERT_TRUE(WriteOsFileSafely(file, "new"));
+        EXPECT_EQ(ReadBytes(file), "new");
+        EXPECT_EQ(ModeOf(file), c.expected);
+    }
 }
 
 TEST(SafeFileWriter, NamesAtTheSystemsLengthLimitAreWrittenToo) {

@@ -56,7 +56,6 @@ void CChessApp::InstallGameDbPane() {
     services.engineSearching = [] { return g_bEngineThinking != 0; };
     services.chooseRecordFiles = [this] { return ChooseRecordFiles(m_frame.get()); };
     services.leastMoves = [] { return SettingFile().ReadSettingInt("EngingSet", "LeastMoveBount", kDjkLeastMoves); };
-    services.busy = [this](bool shown) { ShowBusy(shown); };
     services.exportChoice = [this]() -> std::optional<DjkExportChoice> {
         const SettingFile settings;
         CDjkExportDlg dialog(settings, m_frame.get());

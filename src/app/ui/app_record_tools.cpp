@@ -69,7 +69,11 @@ void CChessApp::EditGameHeader() {
     CChessRecord fileHeader;
     // A game of a file of many changes in memory only: written back, it would stand alone for
     // all the file's games.
+    // The edit writes PGN and MXQ records only; a file another program has written since it was
+    // read is written over as a save would be, or not at all.
+    const RecordFormat format = RecordFormatOfName(path);
     if (!path.empty() && path != kNoRecordPath && m_doc->m_nGamesInFile <= 1 &&
+        (format == RF_PGN || format == RF_MXQ) && m_doc->MayWriteOverRecordFile() &&
         fileHeader.ReadRecordFile(*game, path).ok) {
         records::ApplyHeaderFields(fields, fileHeader, result);
         const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
@@ -77,6 +81,7 @@ void CChessApp::EditGameHeader() {
             file ? records::SaveEditedRecord(fileHeader, *game, *file, result) : records::HeaderSave{};
         if (save.outcome == records::HeaderSave::Outcome::Failed)
             platform::AskUser(save.error, {}, platform::Buttons::Ok, platform::Icon::Error);
+        if (save.outcome == records::HeaderSave::Outcome::Saved) m_doc->NoteRecordFileWritten();
     }
     platform::AskUser(records::HeaderConfirmationText(header), {}, platform::Buttons::Ok, platform::Icon::Information);
     m_view->update();

@@ -23,6 +23,7 @@
 #include "gamedb/djk_delete.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/djk_texts.h"
+#include "gamedb/ui/djk_import_window.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
@@ -204,7 +205,7 @@ int CDjkBar::Query(const CChessGame& game, int mode, bool readMoveSelection) {
         return 0;
     }
     m_queryMissed = false;
-    if (m_fileReleased) return 0;
+    if (m_fileReleased || m_importing) return 0;
     const DjkPaneSettings settings = m_services.settings();
     if (!settings.useDjk || settings.file.empty()) {
         m_djk.Close();
@@ -344,19 +345,36 @@ void CDjkBar::OnAddGames() {
     if (!m_services.chooseRecordFiles || !OpenForAdding()) return;
     const std::vector<std::string> paths = m_services.chooseRecordFiles();
     if (paths.empty() || !FileStillThere()) return;
-    if (m_services.busy) m_services.busy(true);
-    const DjkImportResult result =
-        ImportRecordFiles(m_djk.DbToWrite(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
-    if (result.started) QueryAgain();
-    if (m_services.busy) m_services.busy(false);
+    const DjkImportResult result = ImportOffTheWindowThread(paths);
+    // The pane's connection was closed for the import: the query opens the file as it is now.
+    QueryAgain();
+    if (result.stopped) {
+        platform::AskUser(kDjkAddStopped, {}, platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
     // The refusals come after the commit, so no question holds the file's write lock open.
-    if (!result.refused.empty())
-        platform::AskUser(DjkRefusedFilesText(result.refused), {}, platform::Buttons::Ok, platform::Icon::Error);
+    if (result.refused > 0)
+        platform::AskUser(DjkRefusedFilesText(result.refusedNamed, result.refused), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
     // A file the system will not let us write (read-only, or another copy of the program holding
     // it past the busy time-out) takes nothing: the user must not believe the games are in it.
     if (result.failed > 0)
         platform::AskUser(platform::FormatText(kDjkAddFailed, result.failed), {}, platform::Buttons::Ok,
                           platform::Icon::Error);
+}
+
+// The import writes through a connection of its own on the worker; the pane's is closed until it
+// has ended (the next query opens it again), so that neither the listing's reads nor the rows read
+// ahead meet the import's transaction, and the pane lists nothing meanwhile.
+DjkImportResult CDjkBar::ImportOffTheWindowThread(const std::vector<std::string>& paths) {
+    const std::string file = CDjkDatabase::FileOf(m_djk.Path());
+    m_djk.Close();
+    m_importing = true;
+    DjkImportWindow window(this);
+    const DjkImportResult result =
+        window.Run(file, paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
+    m_importing = false;
+    return result;
 }
 
 // Adding needs the database the settings name, open even while the pane has not listed from it.

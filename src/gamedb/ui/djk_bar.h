@@ -13,6 +13,7 @@
 
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_export.h"
+#include "gamedb/djk_import.h"
 #include "gamedb/djk_position_query.h"
 #include "gamedb/djk_stored_game.h"
 #include "platform/command_ids.h"
@@ -47,7 +48,6 @@ struct DjkPaneServices {
     std::function<std::vector<std::string>()> chooseRecordFiles;
     // The fewest plies + 1 a game needs to be added ([EngingSet] LeastMoveBount).
     std::function<int()> leastMoves;
-    std::function<void(bool shown)> busy;
     // The export options dialog; nothing when it was cancelled.
     std::function<std::optional<DjkExportChoice>()> exportChoice;
     // Shows the stored game in a mini-board popup, at the ply given.
@@ -109,6 +109,7 @@ private:
     // The line above the grid that says why it lists nothing; empty hides it.
     void ShowNotice(const std::string& gbkText);
     bool OpenForAdding();
+    DjkImportResult ImportOffTheWindowThread(const std::vector<std::string>& paths);
     // Tells `text` (GBK) of `file` unless that was the last thing told and nothing was read since.
     void TellUnreadable(const char* text, const std::string& file);
     std::vector<int> SelectedRows() const;
@@ -127,6 +128,7 @@ private:
     // A query came while the pane was hidden: the listing is of an older position.
     bool m_queryMissed = false;
     bool m_fileReleased = false;
+    bool m_importing = false;  // an import writes the file: the pane neither opens nor reads it
     QComboBox* m_filter = nullptr;
     QComboBox* m_name = nullptr;
     QComboBox* m_nextMove = nullptr;

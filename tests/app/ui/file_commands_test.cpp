@@ -34,11 +34,14 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
     return false;
 }
 
-constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 打开文件失败
-constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
-constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";                 // 程序读取
-constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
-constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";                // 尚未保存
+constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 打开文件失败
+constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 保存文件失败
+constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";                     // 程序读取
+constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";             // 仅支持保存
+constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";                    // 尚未保存
+constexpr std::string_view kMadeCollection = "\xB8\xC4\xCE\xAA\xB6\xE0\xBE\xD6\xC6\xE5\xC6\xD7";  // 改为多局棋谱
+constexpr std::string_view kChangedSince =
+    "\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD0\xDE\xB8\xC4";  // 被其他程序修改
 
 std::string ReadBytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -428,6 +431,115 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     EXPECT_FALSE(Doc().OnOpenDocument(collection));
     EXPECT_TRUE(*cancelled);
     EXPECT_EQ(g_bDocOpened, 0);
+}
+
+// The first `count` games of the master collection, as another program would append them.
+std::string MasterGames(int count) {
+    const std::string all = ReadBytesOf(DataFolder() + "/pgn/iccs-1125-games.pgn");
+    std::size_t end = 0;
+    for (int game = 0; game < count; ++game) end = all.find("[Event", end + 1);
+    return all.substr(0, end);
+}
+
+int AskedWith(const platform::ScriptedPrompter& prompter, std::string_view gbkWords) {
+    const auto asked = prompter.Asked();
+    return static_cast<int>(std::count_if(asked.begin(), asked.end(), [&](const platform::Question& q) {
+        return q.text.find(gbkWords) != std::string::npos;
+    }));
+}
+
+// Another program appends two games to the one-game file on the board: neither Save, nor the save
+// asked for before a new game, nor the header editor writes the one game over the three; the
+// user is told to save under a new name, and a save under a new name still works.
+TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedOver) {
+    Start();
+    const std::string own = folder.file("own.pgn");
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", own);
+    Open(own);
+    const std::vector<MOVE> shown = Moves(Doc().Game());
+    {
+        std::ofstream other(own, std::ios::binary | std::ios::app);
+        other << "\r\n\r\n" << MasterGames(2);
+    }
+    const std::string grown = ReadBytesOf(own);
+    CChessGame read;
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(read, own).ok);
+    ASSERT_EQ(record.m_nGamesInFile, 3);
+
+    app->Frame()->OnCommand(57603);
+    EXPECT_EQ(AskedWith(prompter, kMadeCollection), 1);
+    EXPECT_EQ(ReadBytesOf(own), grown);
+    EXPECT_EQ(Doc().m_strRecordPath, own);
+
+    // A move played, then a new game: saving when asked is refused the same way, and the new game
+    // waits with the game kept on the board.
+    const int ply = Doc().PlayedPly();
+    const MOVE move = FirstListedMove();
+    ASSERT_NO_FATAL_FAILURE(ClickMove(move));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 1; }));
+    prompter.Expect(platform::Answer::Yes);
+    app->Frame()->OnCommand(57600);
+    EXPECT_EQ(AskedToSave(), 1);
+    EXPECT_EQ(AskedWith(prompter, kMadeCollection), 2);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(g_bNewDocument, 0);
+    EXPECT_EQ(Doc().PlayedPly(), ply + 1);
+    EXPECT_EQ(ReadBytesOf(own), grown);
+
+    // The header editor changes the header in memory only.
+    auto edited = std::make_shared<bool>(false);
+    shell_test::OnModal(
+        "HeaderEditorDialog",
+        [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("eventEdit")->setText(QString::fromUtf8("改过的赛事"));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        },
+        edited);
+    app->Frame()->OnCommand(32965);
+    EXPECT_TRUE(*edited);
+    EXPECT_EQ(AskedWith(prompter, kMadeCollection), 3);
+    EXPECT_EQ(ReadBytesOf(own), grown);
+
+    // Saved under a new name, the game is all there.
+    ASSERT_TRUE(Doc().OnSaveDocument(folder.file("mine.pgn")));
+    std::vector<MOVE> played = shown;
+    played.push_back(move);
+    EXPECT_EQ(MovesIn(folder.file("mine.pgn")), played);
+    EXPECT_EQ(ReadBytesOf(own), grown);
+}
+
+// Another program writes a different game into the file on the board: Save asks first, and the
+// file is written over only when the user agrees; the file then is the program's again, and the
+// next save asks nothing.
+TEST_F(FileCommandsTest, AFileChangedSinceItWasOpenedIsSavedOverOnlyWhenTheUserAgrees) {
+    Start();
+    const std::string own = folder.file("own.pgn");
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", own);
+    Open(own);
+    const std::vector<MOVE> shown = Moves(Doc().Game());
+    const std::string theirs = MasterGames(1);
+    {
+        std::ofstream other(own, std::ios::binary | std::ios::trunc);
+        other << theirs;
+    }
+    ASSERT_NE(MovesIn(own), shown);
+
+    prompter.Expect(platform::Answer::No);
+    app->Frame()->OnCommand(57603);
+    ASSERT_EQ(AskedWith(prompter, kChangedSince), 1);
+    EXPECT_EQ(prompter.Asked().back().buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(ReadBytesOf(own), theirs);
+
+    prompter.Expect(platform::Answer::Yes);
+    app->Frame()->OnCommand(57603);
+    EXPECT_EQ(AskedWith(prompter, kChangedSince), 2);
+    EXPECT_EQ(MovesIn(own), shown);
+
+    const std::size_t asked = prompter.Asked().size();
+    app->Frame()->OnCommand(57603);
+    EXPECT_EQ(prompter.Asked().size(), asked);
+    EXPECT_EQ(MovesIn(own), shown);
 }
 
 // The last record restored at start-up opens at its first game without a question.

@@ -3,16 +3,22 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -23,6 +29,7 @@
 #include "core/notation.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/djk_texts.h"
+#include "gamedb/ui/djk_import_window.h"
 #include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
@@ -31,6 +38,46 @@
 #include "platform/window_messages.h"
 
 namespace fs = std::filesystem;
+
+// Watches for the import window: counts its showings and, while it shows, calls `tick` from a
+// timer of the window thread every 10 ms. The timer runs only when that thread goes on with its
+// events during the import.
+class ImportWindowWatch : public QObject {
+public:
+    explicit ImportWindowWatch(std::function<void(DjkImportWindow&)> tick = {}) : m_tick(std::move(tick)) {
+        QCoreApplication::instance()->installEventFilter(this);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_window) return;
+            ++m_ticks;
+            if (m_tick) m_tick(*m_window);
+        });
+    }
+    ~ImportWindowWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Shown() const { return m_shown; }
+    int Ticks() const { return m_ticks; }
+    bool StillShown() const { return m_window && m_window->isVisible(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->objectName() != "DjkImportWindow") return false;
+        if (event->type() == QEvent::Show) {
+            ++m_shown;
+            m_window = static_cast<DjkImportWindow*>(watched);
+            m_timer.start(10);
+        } else if (event->type() == QEvent::Hide) {
+            m_timer.stop();
+            m_window = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(DjkImportWindow&)> m_tick;
+    QTimer m_timer;
+    QPointer<DjkImportWindow> m_window;
+    int m_shown = 0;
+    int m_ticks = 0;
+};
 
 class DjkBarTest : public DjkTest {
 protected:
@@ -49,7 +96,6 @@ protected:
         };
         services.chooseRecordFiles = [this] { return m_chosenFiles; };
         services.leastMoves = [] { return 25; };
-        services.busy = [this](bool shown) { m_busy.push_back(shown); };
         services.exportChoice = [this] { return m_exportChoice; };
         services.preview = [this](const DjkStoredGame& stored, int ply) { m_previews.push_back({stored, ply}); };
         services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
@@ -81,6 +127,16 @@ protected:
         m_bar->Grid()->selectionModel()->setCurrentIndex(model->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
     }
     void SaveShot(const char* name) { ::SaveShot(*m_bar, name); }
+    // A PGN collection of the real games, `copies` times over, with their results.
+    std::string WriteMasters(int copies) {
+        std::string collection;
+        const std::vector<std::string> games = RealGames();
+        for (int copy = 0; copy < copies; ++copy)
+            for (const std::string& game : games) collection += game + "\r\n";
+        const fs::path path = m_folder / "masters.pgn";
+        std::ofstream(path, std::ios::binary) << collection;
+        return path.string();
+    }
 
     struct Loaded {
         DjkStoredGame stored;
@@ -93,7 +149,6 @@ protected:
     bool m_searching = false;
     std::vector<Loaded> m_loaded;
     std::vector<std::string> m_chosenFiles;
-    std::vector<bool> m_busy;
     std::optional<DjkExportChoice> m_exportChoice;
     std::map<std::string, std::string> m_layouts;
     std::vector<std::pair<DjkStoredGame, int>> m_previews;
@@ -276,7 +331,8 @@ TEST_F(DjkBarTest, WritesThatCannotReachTheFileAreReported) {
     ASSERT_EQ(m_prompter.Asked().size(), 4u);
     EXPECT_EQ(m_prompter.Asked()[2].text, kDjkPathError);
     EXPECT_EQ(m_prompter.Asked()[3].text, kDjkPathError);
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the second adding did not begin";
+    EXPECT_EQ(Sqlite3((m_folder / "elsewhere" / "djkall.db3").string(), "select max(vno) from djkis;"), before)
+        << "the second adding did not begin";
 }
 
 // Switched off the pane empties; a missing file and a file that is no database are reported, each
@@ -413,13 +469,15 @@ TEST_F(DjkBarTest, ShowingThePaneOpensTheFileAndReadsAhead) {
     EXPECT_FALSE(hidden.Database().IsOpen());
 }
 
-// Adding stores the good files under the next numbers, refuses the others in one message after the
-// busy window is gone, and lists the position again; a cancelled choice changes nothing.
+// Adding stores the good files under the next numbers in the import window, refuses the others in
+// one message after the window is gone, and lists the position again; a cancelled choice changes
+// nothing and shows no window.
 TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     ASSERT_EQ(SendQuery(), 1);
     const std::string before = Sql("select max(vno) from djkis;");
+    ImportWindowWatch watch;
     m_bar->OnAddGames();
-    EXPECT_TRUE(m_busy.empty());
+    EXPECT_EQ(watch.Shown(), 0);
     EXPECT_EQ(Sql("select max(vno) from djkis;"), before);
 
     // The collection's second game passes through the position shown.
@@ -431,12 +489,66 @@ TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     std::ofstream(noResult, std::ios::binary) << "1. h2e2 h9g7 2. h0g2 i9h9\n";
     m_chosenFiles = {tooShort.string(), good.string(), noResult.string()};
     m_bar->OnAddGames();
-    EXPECT_EQ(m_busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watch.Shown(), 1);
+    EXPECT_FALSE(watch.StillShown());
     EXPECT_EQ(Sql("select max(vno) from djkis;"), std::to_string(std::stoi(before) + 1) + "\n");
     EXPECT_EQ(m_bar->PositionQuery().Counts().total, 401);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, DjkRefusedFilesText({tooShort.string(), noResult.string()}));
+    EXPECT_EQ(m_prompter.Asked()[0].text, DjkRefusedFilesText({tooShort.string(), noResult.string()}, 2));
     EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Error);
+}
+
+// A collection of thousands of games is added on a worker: the window thread goes on with its
+// events meanwhile (its timer ticks, the import window shows the bar moving, a board move's query
+// is answered without touching the file), and the pane lists the new games afterwards.
+TEST_F(DjkBarTest, ALargeCollectionIsAddedWhileTheWindowAnswers) {
+    ASSERT_EQ(SendQuery(), 1);
+    const int listed = m_bar->PositionQuery().Counts().total;
+    const std::string path = WriteMasters(1);
+    const std::string before = Sql("select count(*) from djkii;");
+    int barsSeen = 0, queriesAnswered = 0;
+    ImportWindowWatch watch([&](DjkImportWindow& window) {
+        const QProgressBar* bar = window.Progress();
+        if (bar->value() > bar->minimum() && bar->value() < bar->maximum() && barsSeen++ == 0)
+            ::SaveShot(window, "djk_import_window");
+        if (SendQuery() == 0) ++queriesAnswered;
+    });
+    m_chosenFiles = {path};
+    m_bar->OnAddGames();
+    EXPECT_EQ(watch.Shown(), 1);
+    EXPECT_GT(watch.Ticks(), 0) << "the window thread handled no event during the import";
+    EXPECT_GT(queriesAnswered, 0);
+    EXPECT_GT(barsSeen, 0);
+    const int added = std::stoi(Sql("select count(*) from djkii;")) - std::stoi(before);
+    EXPECT_GT(added, 1000);
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+    // The same games again: more of them pass through the position on the board.
+    EXPECT_TRUE(m_bar->Database().IsOpen());
+    EXPECT_GT(m_bar->PositionQuery().Counts().total, listed);
+}
+
+// Stop in the middle of a large import: the database stays as it was, whole and readable, the
+// user is told so, and the pane lists it again.
+TEST_F(DjkBarTest, AStoppedImportLeavesTheDatabaseAsItWas) {
+    ASSERT_EQ(SendQuery(), 1);
+    const int listed = m_bar->PositionQuery().Counts().total;
+    const std::string path = WriteMasters(4);
+    const std::string before = Sql("select count(*), max(vno), (select count(*) from djkbk) from djkii;");
+    bool pressed = false;
+    ImportWindowWatch watch([&](DjkImportWindow& window) {
+        // Stopped once the import is under way.
+        if (pressed || window.Progress()->value() <= 0) return;
+        window.StopButton()->click();
+        pressed = true;
+    });
+    m_chosenFiles = {path};
+    m_bar->OnAddGames();
+    ASSERT_TRUE(pressed) << "the import ended before the window showed any progress";
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, kDjkAddStopped);
+    EXPECT_EQ(Sql("select count(*), max(vno), (select count(*) from djkbk) from djkii;"), before);
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+    EXPECT_EQ(m_bar->PositionQuery().Counts().total, listed);
 }
 
 // Export writes the selected games in the chosen format and says so; a folder that cannot be
