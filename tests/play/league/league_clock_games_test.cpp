@@ -70,7 +70,11 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
         }
     }
     EXPECT_EQ(paneShown, 1) << "the pane shows itself when the league starts";
-    EXPECT_EQ(timeControls, std::vector<std::string>(6, Gbk("包干制 1+0"))) << "each game shows its time control";
+    ASSERT_EQ(timeControls.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(timeControls.begin(), timeControls.begin() + 6),
+              std::vector<std::string>(6, Gbk("包干制 1+0")))
+        << "each game shows its time control";
+    EXPECT_NE(timeControls.back(), Gbk("包干制 1+0")) << "and the league's end the user's";
     // Past the end: the clocks are stopped and nothing stands overstepped.
     EXPECT_FALSE(clocks.IsClockRunning());
     EXPECT_EQ(clocks.Over(0) + clocks.Over(1), 0);
