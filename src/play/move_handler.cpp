@@ -6,6 +6,7 @@
 
 #include "base/ctrl_states.h"
 #include "core/chess_game.h"
+#include "core/move_comment.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "platform/blocking_socket.h"
@@ -400,7 +401,9 @@ int MoveHandler::EndGame() {
         times = {clock.spent[1], clock.spent[0]};
     }
     m_text = AppendSummary(m_text, score, times);
-    game.m_comments[game.m_nPly - 1] = m_text;
+    // The move's own score and time stay after the verdict: the record read back draws its curve
+    // and times to the last move.
+    game.m_comments[game.m_nPly - 1] = CommentWithVerdict(game.m_comments[game.m_nPly - 1], m_text);
     // The last move's comment box shows what is stored for it now: a note the user types there
     // after the end goes with the verdict, not in place of it.
     PostHistory();

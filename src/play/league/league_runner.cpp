@@ -9,6 +9,7 @@
 #include "clock/search_timer_interval.h"
 #include "core/chess_types.h"
 #include "core/fen.h"
+#include "core/move_comment.h"
 #include "core/repetition.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
@@ -822,7 +823,7 @@ void LeagueRunner::Fail(const std::string& gbkMessage) {
 
 std::string LeagueRunner::LastComment() const {
     const int last = m_p.game.m_nLastPly - 1;
-    return last >= 0 ? m_p.game.m_comments[last] : std::string();
+    return last >= 0 ? std::string(VerdictOfComment(m_p.game.m_comments[last])) : std::string();
 }
 
 void LeagueRunner::Changed() {
