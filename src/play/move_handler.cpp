@@ -91,7 +91,8 @@ void MoveHandler::NoteEnginePlayer(int moverIndex, bool relayedIn) {
 void MoveHandler::NameEnginesWithoutMoves() {
     const int sides = m_p.controller.engineSides;
     for (int index : {0, 1}) {
-        if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.PlayedBy(index).empty()) continue;
+        // The engine that had the side stands for it, before any name the game came with.
+        if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.EngineOf(index).empty()) continue;
         // One engine loaded plays whichever sides engines have.
         const int engine = m_p.engines.IsEngineLoaded(index) ? index : 1 - index;
         if (m_p.engines.IsEngineLoaded(engine)) m_p.flags.players.EnginePlayed(index, m_p.engines.PlayerName(engine));

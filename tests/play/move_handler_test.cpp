@@ -221,6 +221,17 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
         {"red's engine alone plays both", {false, true}, SIDE_RED | SIDE_BLACK, "", "", false, "RedOne", "RedOne"},
         {"a LAN peer plays black", {true, true}, SIDE_RED, "RedOne", "Peer", true, "RedOne", "Peer"},
         {"a record's players go on by hand", {true, true}, 0, "Xu", "Lu", false, "Xu", "Lu"},
+        // A record that named one side only: the other's "RedPly" or "BlkPly" names nobody.
+        {"a record without names, the engine plays red",
+         {true, true},
+         SIDE_RED,
+         "RedPly",
+         "BlkPly",
+         false,
+         "RedOne",
+         "Player"},
+        {"a record without names goes on by hand", {true, true}, 0, "RedPly", "BlkPly", false, "Player", "Player"},
+        {"a record naming red only, engines on both", {true, true}, 48, "Xu", "BlkPly", false, "RedOne", "BlackOne"},
     };
     for (const Case& c : cases) {
         PlayBench bench;
@@ -239,22 +250,34 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
     }
 }
 
-// Black's engine is mated at once and gives up without a move: the record still names it. The
-// user's side (red) stays the player's.
+// Black's engine is mated at once and gives up without a move: the record still names it, also
+// when the game came from a record with names of its own or none. The user's side (red) stays
+// the player's, or the record's player's.
 TEST_F(MoveHandlerTest, AnEngineThatNeverMovedIsNamedForItsSide) {
-    game = GameFrom("3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1");
-    engines.loaded[0] = engines.loaded[1] = true;
-    engineSides = SIDE_BLACK;
-    cmdSide = SIDE_BLACK;
-    controller.autoSave = true;
-    ASSERT_EQ(Move("a0a9"), RESULT_NONE);
-    EXPECT_NE(Handler().PlayMove(0xFFFF, 0, false), RESULT_NONE) << "black gives up";
-    CChessRecord record;
-    auto replay = std::make_unique<CChessGame>();
-    ASSERT_TRUE(record.ReadRecordFile(*replay, saver.Path()).ok);
-    EXPECT_EQ(record.m_strBlack, "BlackOne");
-    EXPECT_EQ(record.m_strRed, "Player");
-    EXPECT_EQ(flags.players.Name(0), "BlackOne") << "and so does a save after the end";
+    struct Case {
+        const char* givenRed;
+        const char* givenBlack;
+        const char* red;
+    };
+    for (const Case& c : {Case{"", "", "Player"}, Case{"RedPly", "BlkPly", "Player"}, Case{"Xu", "Lu", "Xu"}}) {
+        SCOPED_TRACE(std::string(c.givenRed) + "/" + c.givenBlack);
+        PlayBench bench;
+        bench.game = GameFrom("3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1");
+        bench.engines.loaded[0] = bench.engines.loaded[1] = true;
+        bench.engineSides = SIDE_BLACK;
+        bench.cmdSide = SIDE_BLACK;
+        bench.controller.autoSave = true;
+        bench.flags.players.SetGivenNames(c.givenRed, c.givenBlack);
+        ASSERT_EQ(bench.Move("a0a9"), RESULT_NONE);
+        EXPECT_NE(bench.Handler().PlayMove(0xFFFF, 0, false), RESULT_NONE) << "black gives up";
+        CChessRecord record;
+        auto replay = std::make_unique<CChessGame>();
+        ASSERT_TRUE(record.ReadRecordFile(*replay, bench.saver.Path()).ok);
+        EXPECT_EQ(record.m_strBlack, "BlackOne");
+        EXPECT_EQ(record.m_strRed, c.red);
+        EXPECT_EQ(bench.flags.players.Name(0), "BlackOne") << "and so does a save after the end";
+        EXPECT_EQ(bench.flags.players.PlayedBy(0), "BlackOne") << "and the board's caption";
+    }
 }
 
 // A game ends on its last move or on a give-up after it: the record saved at the end keeps that
