@@ -223,6 +223,10 @@ int CChessDoc::NewGame() {
     m_flags.gameFromFile = 0;
     m_bStoredGame = false;
     m_keptIn.clear();
+    {
+        std::lock_guard lock(m_onlineSavedLock);
+        m_onlineSavedIn.clear();
+    }
     // The record's header named the players of the record, not of this game.
     m_header.Clear();
     if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();

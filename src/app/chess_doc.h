@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -287,8 +288,12 @@ private:
     SearchLimitTimer m_searchTimer;
     std::string m_positionCmd;
     play::PlayFlags m_flags;
-    bool m_bStoredGame = false;                           // the main game came from the game database
-    std::string m_keptIn;                                 // the file a league writes the game on the board to
+    bool m_bStoredGame = false;  // the main game came from the game database
+    std::string m_keptIn;        // the file a league writes the game on the board to
+    // The file the platform's record of the game on the board was saved to; written on the
+    // session's thread when the result arrives.
+    mutable std::mutex m_onlineSavedLock;
+    std::string m_onlineSavedIn;
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<control::CtrlEngines> m_engines;

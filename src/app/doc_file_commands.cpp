@@ -42,6 +42,13 @@ bool CChessDoc::SaveModified(bool closing) {
     if (ownFile && RecordFileHoldsGame(m_strRecordPath, game, m_nGameNumber)) return true;
     for (const std::string& file : {m_keptIn, m_saver.Path()})
         if (!file.empty() && RecordFileHoldsGame(file, game)) return true;
+    // A platform game the program saved itself when its result came.
+    std::string onlineSaved;
+    {
+        std::lock_guard lock(m_onlineSavedLock);
+        onlineSaved = m_onlineSavedIn;
+    }
+    if (!onlineSaved.empty() && RecordFileHoldsMoves(onlineSaved, game)) return true;
     // The last-position log brings it back at the next start.
     if (closing && g_bAutoRestore) return true;
     switch (platform::AskUser(kSaveModified, {}, platform::Buttons::YesNoCancel, platform::Icon::Question)) {

@@ -89,5 +89,9 @@ std::string CChessDoc::SaveOnlineGame(int outcome) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return online::SaveOnlineGame(*game, outcome, online::CurrentGameInfo(), ProgramFolder() + "MXQGAME/", local);
+    std::string path =
+        online::SaveOnlineGame(*game, outcome, online::CurrentGameInfo(), ProgramFolder() + "MXQGAME/", local);
+    std::lock_guard lock(m_onlineSavedLock);
+    m_onlineSavedIn = path;
+    return path;
 }

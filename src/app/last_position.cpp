@@ -173,14 +173,29 @@ LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     return header;
 }
 
-bool RecordFileHoldsGame(const std::string& path, const CChessGame& game, int number) {
+namespace {
+
+// The game of the file when it has the game's start and moves; nothing otherwise.
+std::unique_ptr<CChessGame> ReadWithSameMoves(const std::string& path, const CChessGame& game, int number) {
     auto read = std::make_unique<CChessGame>();
     CChessRecord record;
     const RecordReadResult result = record.ReadRecordFile(*read, path, number);
-    if (!result.ok || !result.error.empty() || read->m_nLastPly != game.m_nLastPly) return false;
-    if (StartFen(*read) != StartFen(game)) return false;
+    if (!result.ok || !result.error.empty() || read->m_nLastPly != game.m_nLastPly) return nullptr;
+    if (StartFen(*read) != StartFen(game)) return nullptr;
     for (int ply = 1; ply < game.m_nLastPly; ++ply)
-        if ((read->m_history[ply] & 0xFFFF) != (game.m_history[ply] & 0xFFFF)) return false;
+        if ((read->m_history[ply] & 0xFFFF) != (game.m_history[ply] & 0xFFFF)) return nullptr;
+    return read;
+}
+
+}  // namespace
+
+bool RecordFileHoldsMoves(const std::string& path, const CChessGame& game) {
+    return ReadWithSameMoves(path, game, 1) != nullptr;
+}
+
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game, int number) {
+    const std::unique_ptr<CChessGame> read = ReadWithSameMoves(path, game, number);
+    if (!read) return false;
     for (int ply = 0; ply < game.m_nLastPly; ++ply)
         if (read->m_comments[ply] != game.m_comments[ply]) return false;
     return true;

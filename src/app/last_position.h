@@ -37,6 +37,9 @@ LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text);
 // comments. A game carried on or annotated since it was read or saved is no longer its file's.
 // number: the game of a file of many, from 1.
 bool RecordFileHoldsGame(const std::string& path, const CChessGame& game, int number = 1);
+// Whether the record file holds the game's moves from its start position, whatever the comments:
+// a platform's record keeps none of ours (an MXQ record keeps no move comments at all).
+bool RecordFileHoldsMoves(const std::string& path, const CChessGame& game);
 
 // Whether the game holds anything a user would lose with it: a move, a note before the first
 // move, or a position set up other than the opening one.

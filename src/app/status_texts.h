@@ -30,6 +30,12 @@ public:
     // The text to write for the engine's name, or nothing to leave the pane as it is.
     std::optional<std::string> EngineName(const std::string& name);
     void NoteShown() { m_noteStands = true; }
+    // The pane was emptied (a new position is shown): the engine's name is written again at its
+    // next repeat.
+    void Cleared() {
+        m_name.clear();
+        m_noteStands = false;
+    }
 
 private:
     std::string m_name;

@@ -15,6 +15,8 @@ constexpr int kPageLines = 20;
 constexpr const char* kPublicAddress = "外网IP： ";
 constexpr const char* kLocalAddress = "内网IP： %s";
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 }  // namespace
 
 std::array<int, 4> AddressFields(std::string_view dotted) {
@@ -26,6 +28,30 @@ std::array<int, 4> AddressFields(std::string_view dotted) {
         dotted.remove_prefix(dot + 1);
     }
     return fields;
+}
+
+std::optional<std::array<int, 4>> TypedAddressFields(std::string_view typed) {
+    while (!typed.empty() && IsBlank(typed.front())) typed.remove_prefix(1);
+    while (!typed.empty() && IsBlank(typed.back())) typed.remove_suffix(1);
+    std::array<int, 4> fields{};
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (index > 0) {
+            if (typed.empty() || typed.front() != '.') return std::nullopt;
+            typed.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        while (digits < typed.size() && typed[digits] >= '0' && typed[digits] <= '9') ++digits;
+        if (digits == 0 || digits > 3) return std::nullopt;
+        fields[index] = ReadDecimal(typed.substr(0, digits));
+        if (fields[index] > 255) return std::nullopt;
+        typed.remove_prefix(digits);
+    }
+    if (!typed.empty()) return std::nullopt;
+    return fields;
+}
+
+std::string ServerAddressRefusal(std::string_view typed) {
+    return std::string(kLanNeedServerAddress).append(typed);
 }
 
 LanSetValues LanSetValues::Load() {

@@ -2,6 +2,7 @@
 // The LAN settings dialog's values ([LanSet]) and the texts it shows about this computer's
 // addresses.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ struct LanSetValues {
 
 // The fields of a dotted address ("%d.%d.%d.%d"); fields that are missing stay 0.
 std::array<int, 4> AddressFields(std::string_view dotted);
+// The fields of an address as the user typed it: four groups of one to three digits, each a
+// byte, blanks around it ignored; nullopt for anything else.
+std::optional<std::array<int, 4>> TypedAddressFields(std::string_view typed);
+// The refusal of a client's server address, naming the address typed when there is one.
+std::string ServerAddressRefusal(std::string_view typed);
 
 // The public address line: "外网IP： " and the text between the first "[" and the first "]" of
 // the lookup page (at most its first 20 lines).

@@ -1,5 +1,7 @@
 #include "play/game_players.h"
 
+#include <string_view>
+
 namespace play {
 
 void GamePlayers::NewGame() {
@@ -10,10 +12,17 @@ void GamePlayers::NewGame() {
     }
 }
 
+namespace {
+
+// What a record names a side it does not name.
+constexpr std::string_view kNoName[2] = {"BlkPly", "RedPly"};
+
+}  // namespace
+
 void GamePlayers::SetGivenNames(const std::string& red, const std::string& black) {
     std::lock_guard lock(m_lock);
-    m_given[1] = red;
-    m_given[0] = black;
+    m_given[1] = red == kNoName[1] ? std::string() : red;
+    m_given[0] = black == kNoName[0] ? std::string() : black;
 }
 
 void GamePlayers::EnginePlayed(int sideIndex, const std::string& engineName) {
@@ -26,6 +35,11 @@ std::string GamePlayers::PlayedBy(int sideIndex) const {
     std::lock_guard lock(m_lock);
     const int side = sideIndex & 1;
     return m_engine[side].empty() ? m_given[side] : m_engine[side];
+}
+
+std::string GamePlayers::EngineOf(int sideIndex) const {
+    std::lock_guard lock(m_lock);
+    return m_engine[sideIndex & 1];
 }
 
 std::string GamePlayers::Name(int sideIndex) const {

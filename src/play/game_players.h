@@ -16,13 +16,16 @@ class GamePlayers {
 public:
     // Nobody has played yet and the game came with no names.
     void NewGame();
-    // The names the game came with, GBK; an empty one leaves that side to who plays it.
+    // The names the game came with, GBK; an empty one leaves that side to who plays it, and so do
+    // "RedPly" and "BlkPly", which a record read with one name only holds for the other.
     void SetGivenNames(const std::string& red, const std::string& black);
     // An engine made a move for the side (1 red, 0 black).
     void EnginePlayed(int sideIndex, const std::string& engineName);
     // Who has played the side so far: the engine, else the name the game came with; empty when
     // only the person at the board has.
     std::string PlayedBy(int sideIndex) const;
+    // The engine that has played the side; empty when none has.
+    std::string EngineOf(int sideIndex) const;
     // The side's player for the record header.
     std::string Name(int sideIndex) const;
 

@@ -6,6 +6,7 @@
 
 #include "base/ctrl_states.h"
 #include "core/chess_game.h"
+#include "core/move_comment.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "platform/blocking_socket.h"
@@ -90,7 +91,8 @@ void MoveHandler::NoteEnginePlayer(int moverIndex, bool relayedIn) {
 void MoveHandler::NameEnginesWithoutMoves() {
     const int sides = m_p.controller.engineSides;
     for (int index : {0, 1}) {
-        if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.PlayedBy(index).empty()) continue;
+        // The engine that had the side stands for it, before any name the game came with.
+        if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.EngineOf(index).empty()) continue;
         // One engine loaded plays whichever sides engines have.
         const int engine = m_p.engines.IsEngineLoaded(index) ? index : 1 - index;
         if (m_p.engines.IsEngineLoaded(engine)) m_p.flags.players.EnginePlayed(index, m_p.engines.PlayerName(engine));
@@ -400,7 +402,9 @@ int MoveHandler::EndGame() {
         times = {clock.spent[1], clock.spent[0]};
     }
     m_text = AppendSummary(m_text, score, times);
-    game.m_comments[game.m_nPly - 1] = m_text;
+    // The move's own score and time stay after the verdict: the record read back draws its curve
+    // and times to the last move.
+    game.m_comments[game.m_nPly - 1] = CommentWithVerdict(game.m_comments[game.m_nPly - 1], m_text);
     // The last move's comment box shows what is stored for it now: a note the user types there
     // after the end goes with the verdict, not in place of it.
     PostHistory();

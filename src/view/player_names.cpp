@@ -20,6 +20,12 @@ std::string EngineOrHumanName(const PlayerNameSources& s, int side) {
     return s.humanName;
 }
 
+// A record's side: its header's name, unless a player of this program has played the side since
+// (an engine, the LAN peer).
+std::string RecordSideName(const PlayerNameSources& s, int side) {
+    return s.playedNames[side].empty() ? s.headerNames[side] : s.playedNames[side];
+}
+
 // A GBK character: a byte above 0x80 starts a two-byte one.
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]) > 0x80 && at + 1 < text.size() ? 2 : 1;
@@ -40,13 +46,13 @@ std::size_t NextLineLength(std::string_view text, int limit, const TextWidth& wi
 
 PlayerNames BottomLayoutNames(const PlayerNameSources& s) {
     if (s.onlineGame) return {s.onlineNames[kBlack], s.onlineNames[kRed]};
-    if (s.gameFromFile) return {s.headerNames[kBlack], s.headerNames[kRed]};
+    if (s.gameFromFile) return {RecordSideName(s, kBlack), RecordSideName(s, kRed)};
     return {EngineOrHumanName(s, kBlack), EngineOrHumanName(s, kRed)};
 }
 
 PlayerNames SideLayoutNames(const PlayerNameSources& s) {
     if (s.onlineGame) return {s.onlineNames[kBlack], s.onlineNames[kRed]};
-    if (s.gameFromFile) return {s.headerNames[kBlack], s.headerNames[kRed]};
+    if (s.gameFromFile) return {RecordSideName(s, kBlack), RecordSideName(s, kRed)};
     return {EngineOrHumanName(s, kBlack), EngineOrHumanName(s, kRed)};
 }
 

@@ -1,6 +1,8 @@
 // The status bar's texts from the engine status block.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "app/status_texts.h"
 #include "engine/engine_names.h"
 
@@ -106,10 +108,14 @@ TEST(LastStatusPaneTest, TheNameIsWrittenWhenItChangesAndANoteStandsUntilTheEngi
         {"it loses its side without a note", false, idle, true},
         {"a note, then another engine", true, other, true},
         {"a note after the change stands against a repeat", true, other, false},
+        // A new game or a pasted position empties the pane: the next repeat writes the name.
+        {"emptied", false, other, true},
+        {"a repeat after that", false, other, false},
     };
     LastStatusPane pane;
     for (const Step& step : steps) {
         if (step.note) pane.NoteShown();
+        if (std::string_view(step.what) == "emptied") pane.Cleared();
         const std::optional<std::string> text = pane.EngineName(step.name);
         EXPECT_EQ(text.has_value(), step.written) << step.what;
         if (text) {

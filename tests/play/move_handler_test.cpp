@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/test_paths.h"
+#include "core/move_comment.h"
 #include "core/records/record.h"
 #include "platform/blocking_socket.h"
 #include "platform/recording_target.h"
@@ -184,8 +185,10 @@ TEST_F(MoveHandlerTest, QuietPlyDrawAtSixteenHundred) {
     EXPECT_EQ(Move("h2e2"), RESULT_DRAW);
     EXPECT_EQ(game->m_moveTime[1], 0);
     EXPECT_EQ(g_nGameResult.load(), RESULT_DRAW);
-    // Game end: the summary is the last move's comment and shown in a box; the game is saved.
+    // Game end: the summary is the last move's comment, before the move's own line, and shown in
+    // a box; the game is saved.
     EXPECT_EQ(game->m_comments[1].rfind(Gbk("\r\n红方分数："), 0), 0u);
+    EXPECT_EQ(game->m_comments[1], std::string(VerdictOfComment(game->m_comments[1])) + "\r\nscore:0 time:0 side:1");
     ASSERT_EQ(prompter.Asked().size(), 1u);
     EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Information);
     EXPECT_EQ(controller.engineSides.load(), 0);
@@ -218,6 +221,17 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
         {"red's engine alone plays both", {false, true}, SIDE_RED | SIDE_BLACK, "", "", false, "RedOne", "RedOne"},
         {"a LAN peer plays black", {true, true}, SIDE_RED, "RedOne", "Peer", true, "RedOne", "Peer"},
         {"a record's players go on by hand", {true, true}, 0, "Xu", "Lu", false, "Xu", "Lu"},
+        // A record that named one side only: the other's "RedPly" or "BlkPly" names nobody.
+        {"a record without names, the engine plays red",
+         {true, true},
+         SIDE_RED,
+         "RedPly",
+         "BlkPly",
+         false,
+         "RedOne",
+         "Player"},
+        {"a record without names goes on by hand", {true, true}, 0, "RedPly", "BlkPly", false, "Player", "Player"},
+        {"a record naming red only, engines on both", {true, true}, 48, "Xu", "BlkPly", false, "RedOne", "BlackOne"},
     };
     for (const Case& c : cases) {
         PlayBench bench;
@@ -236,22 +250,111 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
     }
 }
 
-// Black's engine is mated at once and gives up without a move: the record still names it. The
-// user's side (red) stays the player's.
+// Black's engine is mated at once and gives up without a move: the record still names it, also
+// when the game came from a record with names of its own or none. The user's side (red) stays
+// the player's, or the record's player's.
 TEST_F(MoveHandlerTest, AnEngineThatNeverMovedIsNamedForItsSide) {
-    game = GameFrom("3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1");
-    engines.loaded[0] = engines.loaded[1] = true;
-    engineSides = SIDE_BLACK;
-    cmdSide = SIDE_BLACK;
-    controller.autoSave = true;
-    ASSERT_EQ(Move("a0a9"), RESULT_NONE);
-    EXPECT_NE(Handler().PlayMove(0xFFFF, 0, false), RESULT_NONE) << "black gives up";
-    CChessRecord record;
-    auto replay = std::make_unique<CChessGame>();
-    ASSERT_TRUE(record.ReadRecordFile(*replay, saver.Path()).ok);
-    EXPECT_EQ(record.m_strBlack, "BlackOne");
-    EXPECT_EQ(record.m_strRed, "Player");
-    EXPECT_EQ(flags.players.Name(0), "BlackOne") << "and so does a save after the end";
+    struct Case {
+        const char* givenRed;
+        const char* givenBlack;
+        const char* red;
+    };
+    for (const Case& c : {Case{"", "", "Player"}, Case{"RedPly", "BlkPly", "Player"}, Case{"Xu", "Lu", "Xu"}}) {
+        SCOPED_TRACE(std::string(c.givenRed) + "/" + c.givenBlack);
+        PlayBench bench;
+        bench.game = GameFrom("3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1");
+        bench.engines.loaded[0] = bench.engines.loaded[1] = true;
+        bench.engineSides = SIDE_BLACK;
+        bench.cmdSide = SIDE_BLACK;
+        bench.controller.autoSave = true;
+        bench.flags.players.SetGivenNames(c.givenRed, c.givenBlack);
+        ASSERT_EQ(bench.Move("a0a9"), RESULT_NONE);
+        EXPECT_NE(bench.Handler().PlayMove(0xFFFF, 0, false), RESULT_NONE) << "black gives up";
+        CChessRecord record;
+        auto replay = std::make_unique<CChessGame>();
+        ASSERT_TRUE(record.ReadRecordFile(*replay, bench.saver.Path()).ok);
+        EXPECT_EQ(record.m_strBlack, "BlackOne");
+        EXPECT_EQ(record.m_strRed, c.red);
+        EXPECT_EQ(bench.flags.players.Name(0), "BlackOne") << "and so does a save after the end";
+        EXPECT_EQ(bench.flags.players.PlayedBy(0), "BlackOne") << "and the board's caption";
+    }
+}
+
+// A game ends on its last move or on a give-up after it: the record saved at the end keeps that
+// move's score and time after the verdict, so the record read back has both.
+TEST_F(MoveHandlerTest, TheLastMoveKeepsItsScoreAndTimeUnderTheVerdict) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::vector<const char*> moves;
+        int lastScore;  // red's view, as the engine's wait reports it
+        int lastCharge;
+        bool resign;  // red resigns at its next move; otherwise black's engine gives up
+        const char* moveLine;
+        const char* verdictStart;
+    };
+    const Case cases[] = {
+        {"mated after the first move",
+         "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1",
+         {"a0a9"},
+         29999,
+         11,
+         false,
+         "score:29999 time:11 side:1",
+         "黑方被将死,红方胜！"},
+        {"mated after a later move",
+         "3k5/8R/9/9/9/9/p8/9/9/R3K4 w - - 0 1",
+         {"a0b0", "a3a2", "b0b9"},
+         29990,
+         340,
+         false,
+         "score:29990 time:340",
+         "黑方被将死,红方胜！"},
+        {"a resignation after black's move",
+         START_FEN,
+         {"h2e2", "h9g7"},
+         29,
+         1250,
+         true,
+         "score:-29 time:1250",
+         "红方认输,黑方胜！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayBench bench;
+        bench.game = GameFrom(c.fen);
+        bench.engines.loaded[0] = bench.engines.loaded[1] = true;
+        bench.engineSides = SIDE_BLACK;
+        bench.cmdSide = SIDE_BLACK;
+        bench.controller.autoSave = true;
+        for (std::size_t i = 0; i < c.moves.size(); ++i) {
+            const bool last = i + 1 == c.moves.size();
+            bench.clock.charge = last ? c.lastCharge : 500;
+            ASSERT_EQ(bench.Move(c.moves[i], last ? c.lastScore : 0), RESULT_NONE) << c.moves[i];
+        }
+        const int lastPly = bench.game->m_nPly - 1;
+        if (c.resign) {
+            g_nDrawResign = SIDE_RED;
+            EXPECT_EQ(bench.Move("h0g2"), RESULT_BLACKWIN);
+        } else {
+            EXPECT_EQ(bench.Handler().PlayMove(0xFFFF, 0, false), RESULT_REDWIN);
+        }
+        const std::string verdict = bench.Handler().Text();
+        ASSERT_EQ(verdict.rfind(Gbk(c.verdictStart), 0), 0u) << verdict;
+        const std::string& comment = bench.game->m_comments[lastPly];
+        EXPECT_EQ(comment, verdict + "\r\n" + c.moveLine);
+        EXPECT_EQ(VerdictOfComment(comment), verdict);
+
+        CChessRecord record;
+        auto replay = std::make_unique<CChessGame>();
+        ASSERT_TRUE(record.ReadRecordFile(*replay, bench.saver.Path()).ok);
+        EXPECT_EQ(replay->m_nLastPly, lastPly + 1);
+        EXPECT_EQ(replay->m_comments[lastPly], comment);
+        EXPECT_EQ(replay->m_score[lastPly], bench.game->m_score[lastPly]);
+        EXPECT_EQ(replay->m_score[lastPly], c.lastScore) << "the curve ends at the mate, not at 0";
+        EXPECT_EQ(replay->m_moveTime[lastPly], c.lastCharge);
+        EXPECT_NE(record.m_nResult, RESULT_NONE);
+    }
 }
 
 TEST_F(MoveHandlerTest, LeagueAutoDrawAfterSmallScores) {
@@ -433,6 +536,7 @@ TEST_F(MoveHandlerTest, AGameEndedElsewhereStopsAndIsSavedWithItsResult) {
     EXPECT_NE(stopped, clock.calls.end());
     EXPECT_NE(std::find(stopped, clock.calls.end(), "stop displays"), clock.calls.end());
     EXPECT_EQ(game->m_comments[2].rfind(verdict, 0), 0u) << game->m_comments[2];
+    EXPECT_EQ(game->m_comments[2], Handler().Text() + "\r\nscore:0 time:0");
     const auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder / "LOG"),
                                                           std::filesystem::directory_iterator{});
     ASSERT_EQ(files.size(), 1u);

@@ -78,6 +78,32 @@ TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngine
     EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"OnlineBlack", "OnlineRed"}));
 }
 
+// A record carried on in the program: a side an engine has played since (or the LAN peer) is
+// theirs, during the game and after its end; a side nobody here played keeps the record's name.
+TEST(PlayerNamesTest, ARecordsSidePlayedHereNamesWhoPlayedIt) {
+    struct Case {
+        const char* name;
+        const char* playedBlack;
+        const char* playedRed;
+        PlayerNames shown;
+    };
+    const Case cases[] = {
+        {"nobody played on", "", "", {"HeaderBlack", "HeaderRed"}},
+        {"red's engine played on", "", "RedEngine", {"HeaderBlack", "RedEngine"}},
+        {"both engines played on", "BlackEngine", "RedEngine", {"BlackEngine", "RedEngine"}},
+    };
+    for (const Case& c : cases) {
+        for (const int sides : {0, 48}) {  // at the end and during the game
+            PlayerNameSources s = Engines(true, true, sides);
+            s.gameFromFile = true;
+            s.playedNames[0] = c.playedBlack;
+            s.playedNames[1] = c.playedRed;
+            EXPECT_EQ(BottomLayoutNames(s), c.shown) << c.name << " " << sides;
+            EXPECT_EQ(SideLayoutNames(s), c.shown) << c.name << " " << sides;
+        }
+    }
+}
+
 // Every byte is 7 pixels wide: 14 bytes (98 pixels) are the shortest run wider than 95.
 int SevenPerByte(std::string_view text) { return static_cast<int>(text.size()) * 7; }
 

@@ -419,6 +419,7 @@ QMenu* CMainFrame::MenuOf(unsigned id) const {
 
 void CMainFrame::SetStatusText(int pane, const std::string& gbk) {
     if (pane >= 0 && pane < static_cast<int>(m_statusPanes.size())) m_statusPanes[pane]->SetText(GbkToQString(gbk));
+    if (pane == frame::kStatusPaneCount - 1 && gbk.empty()) m_lastStatusPane.Cleared();
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& gbk) {

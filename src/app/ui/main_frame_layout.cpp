@@ -70,8 +70,8 @@ const PresetPanes kPresetPanes[] = {
 };
 
 // The longest text each status pane but the last shows in use: the searched move with its count,
-// depth, score, speed, time, threads and hash, the time control.
-constexpr const char* kWidestStatusTexts[] = {"炮二平七(999)", "depth 99",     "score -9999",       "nps 99999K",
+// depth, score (a mate's, five digits), speed, time, threads and hash, the time control.
+constexpr const char* kWidestStatusTexts[] = {"炮二平七(999)", "depth 99",     "score -29999",      "nps 99999K",
                                               "time 9999s",    "T:64 H:65536", "弈天制 60+60+30 99"};
 static_assert(std::size(kWidestStatusTexts) == frame::kStatusPaneCount - 1);
 
@@ -88,7 +88,9 @@ void CMainFrame::CreateStatusBar() {
         auto* label = new StatusBarPane(rest ? 5 : widths[pane],
                                         rest ? QString() : QString::fromUtf8(kWidestStatusTexts[pane]), bar);
         label->setObjectName(QStringLiteral("statusPane%1").arg(pane));
-        if (rest) label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // The last pane takes what the others leave: a long note there ends in "…" rather than
+        // squeezing the depth and score below their texts.
+        if (rest) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         bar->addWidget(label, rest ? 1 : 0);
         m_statusPanes.push_back(label);
     }

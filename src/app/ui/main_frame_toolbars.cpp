@@ -43,6 +43,7 @@ struct ComboState {
     QString text;
     QString toolTip;
     int listWidth = 0;
+    int width = 0;
 };
 
 ComboState SaveComboState(const QComboBox& combo) {
@@ -52,6 +53,7 @@ ComboState SaveComboState(const QComboBox& combo) {
     state.text = combo.currentText();
     state.toolTip = combo.toolTip();
     state.listWidth = combo.view()->minimumWidth();
+    state.width = combo.width();
     return state;
 }
 
@@ -63,6 +65,8 @@ void RestoreComboState(QComboBox& combo, const ComboState& state) {
     if (combo.isEditable()) combo.setEditText(state.text);
     combo.setToolTip(state.toolTip);
     combo.view()->setMinimumWidth(state.listWidth);
+    // The engine box's width follows the names it holds.
+    if (state.width > combo.width()) combo.setFixedWidth(state.width);
 }
 
 }  // namespace
@@ -227,6 +231,12 @@ void CMainFrame::ListEngineNames(QComboBox& combo) const {
     for (const CPlayer& player : m_document->Ctrl().EngineList())
         if (!player.m_strName.empty()) combo.addItem(GbkToQString(player.m_strName));
     combo.setToolTip({});
+    // The box shows an engine's whole name ("fairy-stockfish" read "fairy-stockfi" in the table's
+    // width): it grows to the widest name, up to a bound that keeps the bar on a small screen.
+    constexpr int kWidestEngineBox = 260;
+    const int tableWidth = frame::FindCombo(platform::ID_ENGINE_SWITCH_COMBO)->width;
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo.setFixedWidth(std::clamp(combo.sizeHint().width(), tableWidth, kWidestEngineBox));
 }
 
 void CMainFrame::FillEngineCombo() {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/move_comment.h"
 #include "core/records/record.h"
 #include "core/records/record_dates.h"
 #include "core/records/record_play.h"
@@ -226,7 +227,8 @@ void CChessRecord::WriteMxq(const CChessGame& game, std::string& out) {
     const std::string defaultTime = std::to_string(params[0] * 60);
     Field(out, m_strRedTime.empty() ? defaultTime : m_strRedTime);
     Field(out, m_strBlackTime.empty() ? defaultTime : m_strBlackTime);
-    const std::string& lastComment = game.m_comments[game.m_nLastPly - 1];
+    // The file keeps no move comments: its end text is the verdict alone.
+    const std::string lastComment(VerdictOfComment(game.m_comments[game.m_nLastPly - 1]));
     const int result = (m_nResult >= 0 && m_nResult <= 3) ? m_nResult : 0;
     Field(out, !lastComment.empty() ? lastComment : std::string(kMxqResultWords[result]));
     // A game set up from another position carries its board, so it reads back as it was.

@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "online/ui/ui_lan_settings_dialog.h"
-#include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/legible_colour.h"
@@ -19,8 +18,8 @@ CLanSetDlg::CLanSetDlg(Lookups lookups, QWidget* parent)
     const online::LanSetValues values = online::LanSetValues::Load();
     m_ui->check1207->setChecked(values.server != 0);
     m_ui->check1208->setChecked(values.red != 0);
-    m_ui->ip1006->setText(QString::fromStdString(platform::FormatText(
-        "%03d.%03d.%03d.%03d", values.address[0], values.address[1], values.address[2], values.address[3])));
+    // The last address as it was written; none on the first run.
+    if (values.address != std::array<int, 4>{}) m_ui->ip1006->setText(QString::fromStdString(values.AddressText()));
     const std::string page = lookups.publicPage ? lookups.publicPage() : std::string();
     m_ui->static1309->setText(platform::GbkToQString(online::PublicAddressLine(page)));
     const std::string local = lookups.localAddress ? lookups.localAddress() : std::string();
@@ -39,14 +38,15 @@ online::LanSetValues CLanSetDlg::Values() const {
     online::LanSetValues values;
     values.server = m_ui->check1207->isChecked() ? 1 : 0;
     values.red = m_ui->check1208->isChecked() ? 1 : 0;
-    values.address = online::AddressFields(m_ui->ip1006->text().toStdString());
+    values.address = online::TypedAddressFields(m_ui->ip1006->text().toStdString()).value_or(std::array<int, 4>{});
     return values;
 }
 
 void CLanSetDlg::accept() {
     const online::LanSetValues values = Values();
     if (!values.Acceptable()) {
-        platform::AskUser(online::kLanNeedServerAddress, {}, platform::Buttons::Ok, platform::Icon::Error);
+        platform::AskUser(online::ServerAddressRefusal(platform::QStringToGbk(m_ui->ip1006->text().trimmed())), {},
+                          platform::Buttons::Ok, platform::Icon::Error);
         return;
     }
     QDialog::accept();

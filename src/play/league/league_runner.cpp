@@ -9,6 +9,7 @@
 #include "clock/search_timer_interval.h"
 #include "core/chess_types.h"
 #include "core/fen.h"
+#include "core/move_comment.h"
 #include "core/repetition.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
@@ -164,6 +165,7 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     m_players = std::move(players);
     m_chosen.clear();
     StopClock();
+    TakeUserPlay();
     UnloadEngines();
     m_p.ctrl.m_nEngineSides = 0;
     // The league's engines play their games: neither the screen link's human play nor an
@@ -186,11 +188,15 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     if (fresh && !SetAsideEarlierLeague(m_folder, "_" + NowText())) {
         Fail(platform::FormatText(kCannotCreate, m_folder.c_str()));
         m_reportPath.clear();
+        RestoreLog();
+        GiveBackUserPlay();
         return;
     }
     if (!MakeFolder(m_root) || !MakeFolder(m_folder) || !m_report.Create(m_reportPath)) {
         Fail(platform::FormatText(kCannotCreate, m_reportPath.c_str()));
         m_reportPath.clear();
+        RestoreLog();
+        GiveBackUserPlay();
         return;
     }
     m_openings = platform::IsRegularFile(m_settings.openingsFile)
@@ -204,6 +210,8 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     if (m_total > kMaxSlotsPerPass || m_total <= 0) {
         m_report.Close();
         Fail(kTooManyGames);
+        RestoreLog();
+        GiveBackUserPlay();
         return;
     }
     m_orderPos = 0;
@@ -217,11 +225,17 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
         if (made.rewrite && !WriteWholeFile(m_orderPath, OrderFileText(m_order), &error)) {
             m_report.Close();
             Fail(platform::FormatText(kCannotCreate, m_orderPath.c_str()));
+            RestoreLog();
+            GiveBackUserPlay();
             return;
         }
         m_opening = m_order[0];
     }
-    if (!BeginPass()) return;
+    if (!BeginPass()) {
+        RestoreLog();
+        GiveBackUserPlay();
+        return;
+    }
     m_running = true;
     NextGame();
 }
@@ -671,6 +685,7 @@ void LeagueRunner::EndLeague() {
     m_report.Close();
     m_running = false;
     g_bLeagueRunning = 0;
+    GiveBackUserPlay();
     Changed();
     if (m_p.services.openReport) m_p.services.openReport(m_reportPath);
     if (m_settings.shutDown && m_p.services.shutDownComputer) m_p.services.shutDownComputer();
@@ -689,7 +704,81 @@ void LeagueRunner::AbortLeague(bool writeGame) {
     m_gameInProgress = false;
     m_abort = false;
     g_bLeagueRunning = 0;
+    GiveBackUserPlay();
     Changed();
+}
+
+void LeagueRunner::TakeUserPlay() {
+    if (m_user.taken) return;
+    const CEngineCtrl& ctrl = m_p.ctrl;
+    const CTimeCtrl& c = m_p.clocks;
+    m_user.taken = true;
+    for (int s = 0; s < 2; ++s) {
+        m_user.players[s] = ctrl.CurrentPlayer(s);
+        m_user.engineLoaded[s] = ctrl.IsEngineLoaded(s);
+    }
+    m_user.timeMode = c.m_nTimeMode;
+    m_user.depth = c.m_nDepth;
+    m_user.mateDepth = c.m_nMateDepth;
+    m_user.nodes = c.m_nNodes;
+    m_user.moveTime = c.m_nMoveTime;
+    m_user.periodMoves1 = c.m_nPeriodMoves1;
+    m_user.periodTime1 = c.m_nPeriodTime1;
+    m_user.periodMoves2 = c.m_nPeriodMoves2;
+    m_user.periodTime2 = c.m_nPeriodTime2;
+    m_user.baseTime = c.m_nBaseTime;
+    m_user.stepTime = c.m_nStepTime;
+    m_user.byoTime = c.m_nByoTime;
+    m_user.increment = c.m_nIncrement;
+}
+
+void LeagueRunner::GiveBackUserPlay() {
+    if (!m_user.taken) return;
+    m_user.taken = false;
+    CTimeCtrl& c = m_p.clocks;
+    c.m_nTimeMode = m_user.timeMode;
+    c.m_nDepth = m_user.depth;
+    c.m_nMateDepth = m_user.mateDepth;
+    c.m_nNodes = m_user.nodes;
+    c.m_nMoveTime = m_user.moveTime;
+    c.m_nPeriodMoves1 = m_user.periodMoves1;
+    c.m_nPeriodTime1 = m_user.periodTime1;
+    c.m_nPeriodMoves2 = m_user.periodMoves2;
+    c.m_nPeriodTime2 = m_user.periodTime2;
+    c.m_nBaseTime = m_user.baseTime;
+    c.m_nStepTime = m_user.stepTime;
+    c.m_nByoTime = m_user.byoTime;
+    c.m_nIncrement = m_user.increment;
+    c.ResetGameClocks();
+    c.UpdateDisplays();
+    if (m_p.services.showTimeControl)
+        m_p.services.showTimeControl(c.ShowTimeControl(GoPosition{m_p.game.m_nLastPly, m_p.game.m_nSide}));
+
+    // The engines the user had loaded come back, as the user's: with the user's threads and
+    // rules, the league being over. Nobody plays until the user says so.
+    CEngineCtrl& ctrl = m_p.ctrl;
+    EngineAccess::Hold hold(ctrl.m_access);
+    std::array<bool, 2> reloaded{};
+    for (int s = 0; s < 2; ++s) {
+        if (!m_user.engineLoaded[s]) continue;
+        const CPlayer& player = m_user.players[s];
+        const int state = g_nCtrlState;
+        int index = -1;
+        reloaded[s] = ctrl.LoadEngine(s ? SIDE_RED : SIDE_BLACK, player.m_nProtocol, player.m_strPath, &index) != 0;
+        g_nCtrlState = state;
+    }
+    ctrl.m_nEngineSides = 0;
+    ctrl.ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+        for (int s = 0; s < 2; ++s) {
+            if (!reloaded[s]) {
+                cur[s] = m_user.players[s];
+                cur[s].m_nPipeIndex = -1;
+                continue;
+            }
+            cur[s].m_nType = m_user.players[s].m_nType;
+            cur[s].m_hIcon = m_user.players[s].m_hIcon;
+        }
+    });
 }
 
 void LeagueRunner::SetParticipantK() {
@@ -734,7 +823,7 @@ void LeagueRunner::Fail(const std::string& gbkMessage) {
 
 std::string LeagueRunner::LastComment() const {
     const int last = m_p.game.m_nLastPly - 1;
-    return last >= 0 ? m_p.game.m_comments[last] : std::string();
+    return last >= 0 ? std::string(VerdictOfComment(m_p.game.m_comments[last])) : std::string();
 }
 
 void LeagueRunner::Changed() {

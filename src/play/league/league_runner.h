@@ -8,6 +8,7 @@
 // Every handler runs on the GUI thread. The control thread sends UM_LEAGUE_GAMEOVER and waits;
 // the next slot is started by a posted UM_LEAGUE_NEXTGAME after the pause, which is a timer, so
 // the window stays responsive and a pause request is seen during it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -132,6 +133,10 @@ private:
     LeagueGameHeader CurrentGameHeader() const;
     void EndLeague();
     void AbortLeague(bool writeGame);
+    // The user's clock, engines and players, taken when a league takes the board and given
+    // back when it leaves it: nothing of the league's stays for the user's next game.
+    void TakeUserPlay();
+    void GiveBackUserPlay();
     void StopClock();
     void UnloadEngines();
     void RestoreLog();
@@ -173,6 +178,15 @@ private:
     platform::TimerThread m_timers;
     platform::TimerThread::TimerId m_pauseTimer = 0;
     CChessRecord m_header;  // the header of the game read or written
+    struct UserPlay {
+        bool taken = false;
+        std::array<CPlayer, 2> players;  // black, red
+        std::array<bool, 2> engineLoaded{};
+        int timeMode = 0, depth = 0, mateDepth = 0, nodes = 0, moveTime = 0;
+        int periodMoves1 = 0, periodTime1 = 0, periodMoves2 = 0, periodTime2 = 0;
+        int baseTime = 0, stepTime = 0, byoTime = 0, increment = 0;
+    };
+    UserPlay m_user;
 };
 
 }  // namespace league

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,10 @@
 #include "base/setting_file.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
+#include "online/net_game.h"
+#include "online/yt_session.h"
 #include "platform/qt/gbk_qstring.h"
+#include "play/move_relay.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -320,6 +324,54 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     app->Frame()->close();
     ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
     EXPECT_EQ(AskedToSave(), 4);
+    app.reset();
+}
+
+// A move as the platform's server writes it ("7C-4C"); the program sends its rank letters small.
+std::string PlatformText(MOVE move) {
+    std::string text = play::PlatformMoveText(move, "").substr(0, 5);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The platform's record of a game is saved in MXQGAME when its result comes, as a PGN record or
+// an MXQ one: a new game and closing the program ask nothing for that game. A move played after
+// it is the user's own again, and asked about.
+TEST_F(FileCommandsTest, APlatformGameTheProgramSavedIsNoUnsavedGame) {
+    Start();
+    for (const int style : {0, 2}) {
+        SCOPED_TRACE(style == 0 ? "saved as PGN" : "saved as MXQ");
+        const MOVE first = FirstListedMove();
+        ASSERT_NO_FATAL_FAILURE(ClickMove(first));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+        online::g_netGame.Reset();
+        ASSERT_TRUE(online::g_netGame.Play(PlatformText(first))) << PlatformText(first);
+        online::g_ytSession.m_nSavedStyle = style;
+        const std::string saved = Doc().SaveOnlineGame(1);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_NE(saved.find("MXQGAME/"), std::string::npos) << saved;
+        EXPECT_EQ(saved.substr(saved.size() - 4), style == 0 ? ".pgn" : ".mxq");
+        if (style == 0) {
+            app->Frame()->OnCommand(57600);
+            ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
+            EXPECT_EQ(AskedToSave(), 0);
+            continue;
+        }
+        // The user plays on after the platform's record was saved: that game is not saved.
+        const MOVE reply = FirstListedMove();
+        ASSERT_NO_FATAL_FAILURE(ClickMove(reply));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }));
+        prompter.Expect(platform::Answer::Cancel);
+        app->Frame()->OnCommand(57600);
+        EXPECT_EQ(AskedToSave(), 1);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Back to the saved game: closing the program asks nothing.
+        ASSERT_TRUE(online::g_netGame.Play(PlatformText(reply)));
+        ASSERT_FALSE(Doc().SaveOnlineGame(1).empty());
+        app->Frame()->close();
+        ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
+        EXPECT_EQ(AskedToSave(), 1);
+    }
     app.reset();
 }
 

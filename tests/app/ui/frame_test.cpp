@@ -244,7 +244,7 @@ TEST_F(FrameTest, ALongStatusNoteEndsInAnEllipsisAndIsWholeInTheToolTip) {
     status.moveText = platform::QStringToGbk(QString::fromUtf8("炮二平七"));
     status.count = 99;
     status.depth = 21;
-    status.score = -321;
+    status.score = -29990;  // a mate's score
     status.nps = 1'234'000;
     status.time = 62'000;
     const StatusTexts texts = EngineStatusTexts(status, true, {false, 8, 256});
@@ -283,6 +283,15 @@ TEST_F(FrameTest, ALongStatusNoteEndsInAnEllipsisAndIsWholeInTheToolTip) {
         } else {
             EXPECT_EQ(shown, whole);
             EXPECT_EQ(note->toolTip(), QString());
+        }
+        // The other panes keep their whole texts beside a long note.
+        for (int pane = 0; pane < 6; ++pane)
+            if (texts[pane]) frame->SetStatusText(pane, *texts[pane]);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int pane = 0; pane < 6; ++pane) {
+            const auto* other = static_cast<StatusBarPane*>(frame->StatusPane(pane));
+            EXPECT_FALSE(other->text().isEmpty()) << pane;
+            EXPECT_EQ(other->ShownText(), other->text()) << pane;
         }
         if (c.shot) SaveShot(*frame, c.shot);
     }

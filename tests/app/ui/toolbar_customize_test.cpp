@@ -10,12 +10,14 @@
 
 #include <functional>
 
+#include "app/chess_doc.h"
 #include "app/frame_tables.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/toolbar_customize_dialog.h"
 #include "app/workspace_store.h"
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -140,6 +142,51 @@ TEST_F(ToolBarCustomizeTest, ARebuiltBarKeepsWhatItsComboBoxesHold) {
     ASSERT_EQ(engines->count(), 2);
     EXPECT_EQ(engines->currentText(), "second");
     EXPECT_EQ(Frame().ToolBarCommands(&Bar("EngineBar")).front(), 32798u);
+}
+
+// The engine box shows an engine's whole name, a long one within a bound; a rebuilt bar keeps the
+// box as wide as its names need.
+TEST_F(ToolBarCustomizeTest, TheEngineBoxShowsTheWholeNamesOfTheEngines) {
+    Start();
+    struct Case {
+        std::vector<std::string> names;
+        bool whole;  // the widest name fits
+    };
+    const Case cases[] = {
+        {{"gor"}, true},
+        {{"fairy-stockfish", "gor"}, true},
+        {{"pikafish-2024-11-avx512-vnni-large-net-build"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        app->Document()->Ctrl().ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+            for (int i = 0; i < list.count; ++i) list.players[i] = CPlayer();
+            for (std::size_t i = 0; i < c.names.size(); ++i) list.players[i].m_strName = c.names[i];
+            list.count = static_cast<int>(c.names.size());
+        });
+        QComboBox* engines = Frame().Combo(33044);
+        ASSERT_NE(engines, nullptr);
+        Frame().ListEngineNames(*engines);
+        engines->setCurrentIndex(0);
+        const int nameWidth = engines->fontMetrics().horizontalAdvance(QString::fromStdString(c.names.front()));
+        EXPECT_GE(engines->width(), 97);
+        EXPECT_LE(engines->width(), 260);
+        if (c.whole) {
+            EXPECT_GT(engines->width(), nameWidth + 16) << "the name and the arrow";
+        }
+        SaveShot(Bar("EngineBar"),
+                 "engine_box_" + std::to_string(c.names.size()) + "_" + std::to_string(c.names.front().size()));
+    }
+    // A rebuilt bar keeps the box's width.
+    QComboBox* engines = Frame().Combo(33044);
+    const int wide = engines->width();
+    ASSERT_TRUE(Customize([](CToolBarCustomizeDlg& dialog) {
+        dialog.SelectBar(BarIndex("EngineBar"));
+        dialog.SelectButton(0);
+        dialog.RemoveButton();
+    }));
+    ASSERT_NE(Frame().Combo(33044), nullptr);
+    EXPECT_EQ(Frame().Combo(33044)->width(), wide);
 }
 
 TEST_F(ToolBarCustomizeTest, CancelLeavesTheBarsAsTheyWere) {

@@ -7,6 +7,7 @@
 #include "engine/control/control_fixture.h"
 
 #include "common/test_paths.h"
+#include "core/move_comment.h"
 #include "core/records/record.h"
 #include "play/game_record.h"
 
@@ -145,7 +146,7 @@ TEST_P(EngineVerdicts, TheEnginesPlayToTheVerdictAndTheSavedGameReplaysToIt) {
     // question is off).
     const auto asked = prompter.Asked();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, doc->Game().m_comments[doc->Game().m_nPly - 1]);
+    EXPECT_EQ(asked[0].text, VerdictOfComment(doc->Game().m_comments[doc->Game().m_nPly - 1]));
     EXPECT_EQ(asked[0].buttons, platform::Buttons::Ok);
     ExpectSavedGameReplays(result);
 }

@@ -5,6 +5,7 @@
 #include "engine/control/control_fixture.h"
 
 #include "common/test_paths.h"
+#include "core/move_comment.h"
 #include "core/records/record.h"
 #include "platform/recording_sound_output.h"
 
@@ -54,7 +55,7 @@ protected:
         EXPECT_NE(comment.find(kSummaryStart), std::string::npos) << comment;
         const auto asked = prompter.Asked();
         ASSERT_EQ(asked.size(), 1u) << Questions();
-        EXPECT_EQ(asked[0].text, comment);
+        EXPECT_EQ(asked[0].text, VerdictOfComment(comment)) << "the box shows the verdict, the comment keeps the move";
         EXPECT_EQ(asked[0].buttons, platform::Buttons::Ok);
         const auto played = sounds.Files();
         ASSERT_FALSE(played.empty());

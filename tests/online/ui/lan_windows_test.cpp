@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -164,7 +165,7 @@ TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(prompter.Asked().size(), 1u);
-    EXPECT_EQ(prompter.Asked()[0].text, online::kLanNeedServerAddress);
+    EXPECT_EQ(prompter.Asked()[0].text, std::string(online::kLanNeedServerAddress) + "0.1.2.3");
 
     // A server needs no address, and keeps the stored one.
     Child<QCheckBox>(dialog, "check1207")->setChecked(true);
@@ -174,6 +175,54 @@ TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {
     EXPECT_EQ(SettingFile().ReadSettingInt("LanSet", "bServer", 0), 1);
     EXPECT_EQ(SettingFile().ReadSettingInt("LanSet", "bRed", 1), 0);
     EXPECT_EQ(SettingFile().ReadSettingString("LanSet", "ServerIP", ""), "192.168.1.5");
+}
+
+// The user clicks into the field, selects what it holds and types an address.
+TEST_F(LanWindowsTest, TheServerAddressIsTakenAsTypedAndShownAsWrittenNextTime) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"192.168.1.5", "192.168.1.5"}, {"127.0.0.1", "127.0.0.1"},     {"192.168.0.12", "192.168.0.12"},
+        {"10.0.0.200", "10.0.0.200"},   {" 172.16.5.4 ", "172.16.5.4"}, {"255.255.255.255", "255.255.255.255"},
+        {"192.168.300.1", nullptr},     {"0.1.2.3", nullptr},           {"192.168.1", nullptr},
+        {"1.2.3.4.5", nullptr},         {"host.lan", nullptr},          {"192..1.5", nullptr},
+        {"1.2.3.0004", nullptr},        {"", nullptr},
+    };
+    const std::string before = "10.1.2.3";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SettingFile().WriteSettingString("LanSet", "ServerIP", before);
+        SettingFile().WriteSettingInt("LanSet", "bServer", 0);
+        const std::size_t askedBefore = prompter.Asked().size();
+        CLanSetDlg dialog({});
+        dialog.show();
+        auto* field = Child<QLineEdit>(dialog, "ip1006");
+        EXPECT_EQ(field->text(), QString::fromStdString(before));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+        dialog.accept();
+        if (c.stored) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(prompter.Asked().size(), askedBefore);
+            EXPECT_EQ(SettingFile().ReadSettingString("LanSet", "ServerIP", ""), c.stored);
+            CLanSetDlg again({});
+            EXPECT_EQ(Child<QLineEdit>(again, "ip1006")->text(), QString::fromLatin1(c.stored));
+        } else {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            ASSERT_EQ(prompter.Asked().size(), askedBefore + 1);
+            EXPECT_EQ(prompter.Asked().back().text, online::ServerAddressRefusal(QString::fromLatin1(c.typed).trimmed().toStdString()));
+            EXPECT_EQ(SettingFile().ReadSettingString("LanSet", "ServerIP", ""), before);
+        }
+    }
+    // On the first run the field is empty, not a row of zeros.
+    SettingFile().WriteSettingString("LanSet", "ServerIP", "");
+    CLanSetDlg first({});
+    EXPECT_EQ(Child<QLineEdit>(first, "ip1006")->text(), QString());
 }
 
 TEST_F(LanWindowsTest, TheDownloadDialogRunsTheWorkerAndShowsItsProgress) {

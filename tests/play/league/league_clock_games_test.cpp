@@ -70,7 +70,11 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
         }
     }
     EXPECT_EQ(paneShown, 1) << "the pane shows itself when the league starts";
-    EXPECT_EQ(timeControls, std::vector<std::string>(6, Gbk("包干制 1+0"))) << "each game shows its time control";
+    ASSERT_EQ(timeControls.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(timeControls.begin(), timeControls.begin() + 6),
+              std::vector<std::string>(6, Gbk("包干制 1+0")))
+        << "each game shows its time control";
+    EXPECT_NE(timeControls.back(), Gbk("包干制 1+0")) << "and the league's end the user's";
     // Past the end: the clocks are stopped and nothing stands overstepped.
     EXPECT_FALSE(clocks.IsClockRunning());
     EXPECT_EQ(clocks.Over(0) + clocks.Over(1), 0);
@@ -78,6 +82,76 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
     EXPECT_EQ(g_bManualPlay, 0);
     const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_EQ(report.find(lostOnTime), std::string::npos);
+}
+
+// The user plays on 28 minutes and 260 s a step with an engine loaded for red and a person
+// named for black; a league on one minute runs to its end. Then the user's next game is the
+// user's again: the clock, the engine, the players.
+TEST_F(LeagueGameTest, AfterTheLeagueTheUsersClockEnginesAndSidesComeBack) {
+    WriteOpenings({kRookMate});
+    Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
+    const Entry mine = Stockfish("my-engine");
+    leagueClock = true;
+    runnerSettings = [](league::LeagueSettings& s) {
+        s.period = 0;
+        s.baseMinutes = 1;
+        s.stepSeconds = s.byoSeconds = s.incrementSeconds = 0;
+        return true;
+    };
+    CTimeCtrl& clocks = doc->Clocks();
+    SearchModeSettings users;
+    users.searchMode = 6;
+    users.baseMinutes = 28;
+    users.stepSeconds = 260;
+    users.byoSeconds = 15;
+    users.incrementSeconds = 3;
+    clocks.LoadSearchMode(users);
+    CEngineCtrl& ctrl = doc->Ctrl();
+    ASSERT_GT(ctrl.LoadEngine(SIDE_RED, mine.protocol, mine.path, nullptr), 0);
+    ctrl.ChangePlayers([](std::array<CPlayer, 2>& cur) {
+        cur[0].m_nType = PLAYER_HUMAN;
+        cur[0].m_strName = "Player One";
+        cur[1].m_nType = PLAYER_HUMAN;
+    });
+    const std::string usersEngine = ctrl.CurrentPlayer(1).m_strName;
+    doc->StartControlThread();
+    Ask(9);
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); })) << Questions();
+    started = true;
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_TRUE(prompter.Asked().empty()) << Questions();
+    ASSERT_EQ(GameFiles(league::kRoundRobinFolder).size(), 2u);
+
+    // At the league's end and again in the user's new game (文件 > 新建).
+    for (const char* when : {"at the league's end", "in the new game"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(clocks.m_nTimeMode, TM_BASE);
+        EXPECT_EQ(clocks.m_nBaseTime, 28 * 60000);
+        EXPECT_EQ(clocks.m_nStepTime, 260000);
+        EXPECT_EQ(clocks.m_nByoTime, 15000);
+        EXPECT_EQ(clocks.m_nIncrement, 3000);
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(clocks.m_nLeft[s], 28 * 60000);
+            EXPECT_EQ(clocks.m_nUsed[s], 0);
+        }
+        ASSERT_FALSE(timeControls.empty());
+        EXPECT_EQ(timeControls.back().find(Gbk("1+0")), std::string::npos) << timeControls.back();
+        EXPECT_TRUE(ctrl.IsEngineLoaded(1)) << "the user's engine is loaded again";
+        EXPECT_EQ(ctrl.CurrentPlayer(1).m_strName, usersEngine);
+        EXPECT_EQ(ctrl.CurrentPlayer(1).m_strPath, mine.path);
+        EXPECT_FALSE(ctrl.IsEngineLoaded(0)) << "no league engine stays behind";
+        EXPECT_EQ(ctrl.CurrentPlayer(0).m_strName, "Player One");
+        EXPECT_EQ(ctrl.m_nEngineSides, 0);
+        EXPECT_EQ(g_bLeagueRunning, 0);
+        Request(g_bNewDocument, 1);
+        ASSERT_TRUE(PumpUntil([] { return ReadLocked(g_csRequest, g_bNewDocument) == 0; }));
+    }
+    // The user's engine takes red in the user's game, on the user's clock.
+    Request(g_nEngineSideRequest, SIDE_RED);
+    EXPECT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; })) << "the user's engine thinks";
+    EXPECT_TRUE(clocks.IsClockRunning());
+    EXPECT_EQ(clocks.m_nBaseTime, 28 * 60000);
+    EXPECT_EQ(ctrl.CurrentPlayer(1).m_strName, usersEngine);
 }
 
 // The engines think behind thinking_stamps, which writes down how long each really thought for
