@@ -162,6 +162,59 @@ TEST_F(ClockTest, AnEngineIsChargedFromItsGoToItsAnswer) {
     minute->StopClock(-1);
 }
 
+// Two LAN copies, one per clock: each times a move from the crossing of the move before it to its
+// own line's crossing of the connection, whatever its engine's "go" and answer stamps say. The
+// program's work on either end (a ponder search stopped, the move played and shown) is then the
+// working side's time on both, and the two clocks differ only by the wire's delay.
+TEST_F(ClockTest, TwoLanCopiesChargeEachMoveBetweenItsCrossingsOfTheConnection) {
+    constexpr int kWireMs = 2;
+    auto red = Clock(Base(1, 0, 0));    // the copy that plays red
+    auto black = Clock(Base(1, 0, 0));  // the copy that plays black
+    red->StartClockAtConnection(kRed);
+    now += kWireMs;  // the agreement's answer reaches the other copy
+    black->StartClockAtConnection(kRed);
+    // One copy's move: its engine is asked after the peer's move was taken, answers, and the move
+    // goes out; the peer takes it in when its own work allows.
+    const auto move = [&](CTimeCtrl& own, CTimeCtrl& peer, int side, int takingMs, int thinkingMs) {
+        now += takingMs;
+        own.StartEngineMove(side);
+        now += thinkingMs;
+        own.EndEngineMove(side);
+        now += 40;  // the move played and shown up to its line
+        own.MoveCrossedConnection(side, now);
+        now += 5;
+        int elapsed = -1;
+        own.ChargeMove(side, &elapsed);
+        const int ownCharge = elapsed;
+        now += kWireMs - 5;
+        peer.MoveCrossedConnection(side, now);  // its line arrives
+        now += 300;                             // a ponder search stopped, its answer read
+        peer.ChargeMove(side, &elapsed);
+        EXPECT_LE(std::abs(elapsed - ownCharge), 2 * kWireMs) << elapsed << " " << ownCharge;
+        return ownCharge;
+    };
+    for (int i = 0; i < 20; ++i) {
+        // Red's first move began at the game's start; each later one when black's arrived, and
+        // holds the taking in of black's move.
+        EXPECT_EQ(move(*red, *black, kRed, 300, 1000), i == 0 ? kWireMs + 300 + 1000 + 40 : 300 + 300 + 1000 + 40);
+        EXPECT_EQ(move(*black, *red, kBlack, 300, 700), 300 + 300 + 700 + 40);
+    }
+    for (int side : {kBlack, kRed})
+        EXPECT_LE(std::abs(red->m_nUsed[side] - black->m_nUsed[side]), 2 * kWireMs * 20) << side;
+    // A clock started as usual (a game outside the LAN) takes the engine's stamps again.
+    red->StartClock(kRed);
+    now += 500;
+    red->StartEngineMove(kRed);
+    now += 200;
+    red->EndEngineMove(kRed);
+    now += 100;
+    int elapsed = -1;
+    red->ChargeMove(kRed, &elapsed);
+    EXPECT_EQ(elapsed, 200);
+    red->StopClock(-1);
+    black->StopClock(-1);
+}
+
 TEST_F(ClockTest, ByoYomiCountsDownAgainAfterEachMove) {
     auto c = Clock(Base(1, 0, 15));
     c->m_nStepTime = 0;  // pure byo-yomi
