@@ -4,6 +4,7 @@
 #include "base/shared_words.h"
 #include "platform/ticks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,19 @@ int CTimeCtrl::IsTimeUp(int sideIndex) {
     }
     if (m_nTimeMode == TM_PERIODS) return over ? 1 : 0;
     return 0;
+}
+
+bool CTimeCtrl::RanOutOfTime(int sideIndex) {
+    std::lock_guard lock(m_counters);
+    const int s = sideIndex;
+    if (!m_bAskForTimeOut || m_bOnlineClock || m_clockTimer == 0 || s != m_nRunningSide) return false;
+    const int t = static_cast<int>(m_now() - m_dwMoveStart);
+    if (m_nTimeMode == TM_PERIODS) return Overstepped(s, t);
+    if (m_nTimeMode != TM_BASE) return false;
+    const int baseLeft = m_nBase[s] - Spent(s);
+    if (m_nStepTime > 0 && t > m_nStepTime) return true;
+    if (m_nByoTime > 0) return t > std::max(baseLeft, 0) + m_nByoTime;
+    return t > baseLeft;
 }
 
 void CTimeCtrl::OnClockTick() {

@@ -80,6 +80,10 @@ public:
     void MoveCrossedConnection(int sideIndex, std::uint32_t tick);
     // Whether the side to move has run out of time during its current move.
     int IsTimeUp(int sideIndex);
+    // Whether sideIndex, whose clock runs, has used up all the time it has for the move under way
+    // (modes 32 and 64, only while time-outs are asked for): its period's or its base's, its step
+    // time, its byo-yomi period (the move that spends the rest of the base has that and a period).
+    bool RanOutOfTime(int sideIndex);
     // Mode 32, after a move was charged: the game's next move may be the first of a new period,
     // which then begins for both sides.
     void BeginPeriodAt(const GoPosition& game);

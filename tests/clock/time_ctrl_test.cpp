@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -213,6 +214,50 @@ TEST_F(ClockTest, TwoLanCopiesChargeEachMoveBetweenItsCrossingsOfTheConnection) 
     EXPECT_EQ(elapsed, 200);
     red->StopClock(-1);
     black->StopClock(-1);
+}
+
+// A side to move whose clock runs has run out once the move under way has used all it has: the
+// rest of its base, its step time, the rest of its base and a byo-yomi period, or its period's.
+TEST_F(ClockTest, TheSideToMoveRunsOutWhenItsMoveUsesAllItHas) {
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    periods.periodMoves1 = periods.periodMoves2 = 20;
+    periods.periodMinutes1 = periods.periodMinutes2 = 1;
+    SearchModeSettings perMove;
+    perMove.searchMode = 1;
+    struct Case {
+        const char* name;
+        SearchModeSettings mode;
+        int usedBefore;  // black's earlier move
+        int lastInTime;  // the longest move black still has time for after it
+        bool judged;     // time-outs asked for
+    };
+    const Case cases[] = {
+        {"base", Base(1, 0, 0), 20000, 40000, true},
+        {"step time", Base(1, 10, 0), 5000, 10000, true},
+        {"base before the step time", Base(1, 30, 0), 45000, 15000, true},
+        {"byo-yomi after the base", Base(1, 0, 15), 50000, 10000 + 15000, true},
+        {"byo-yomi once in it", Base(1, 0, 15), 70000, 15000, true},
+        {"period", periods, 35000, 25000, true},
+        {"time-outs not asked for", Base(1, 0, 0), 20000, 1 << 30, false},
+        {"no clock that can run out", perMove, 0, 1 << 30, true},
+    };
+    for (const Case& k : cases) {
+        auto c = Clock(k.mode);
+        c->m_bAskForTimeOut = k.judged ? 1 : 0;
+        c->StartClock(kRed);
+        Move(*c, kRed, 1000);
+        Move(*c, kBlack, k.usedBefore);
+        Move(*c, kRed, 1000);
+        EXPECT_FALSE(c->RanOutOfTime(kRed)) << k.name << ": red is not to move";
+        const int lastInTime = std::min(k.lastInTime, 1 << 29);
+        now += lastInTime;
+        EXPECT_FALSE(c->RanOutOfTime(kBlack)) << k.name;
+        now += 1;
+        EXPECT_EQ(c->RanOutOfTime(kBlack), k.lastInTime < (1 << 30)) << k.name;
+        c->StopClock(-1);
+        EXPECT_FALSE(c->RanOutOfTime(kBlack)) << k.name << ": the clock stands";
+    }
 }
 
 TEST_F(ClockTest, ByoYomiCountsDownAgainAfterEachMove) {

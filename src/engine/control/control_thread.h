@@ -246,6 +246,12 @@ private:
     bool PostLanGameEnds();
     void CheckLanClaims();
     void CheckLanClaim(LanGameEnd& claim);
+    // The clock of a person to move that has run out: the thread is asked (an engine pondering
+    // in the person's time stops), and the person has lost unless a move made in time came
+    // meanwhile.
+    bool PersonsClockRanOut();
+    void AskToJudgeRunOutClock();
+    void JudgeRunOutClock();
     void ServeLanGameEnds();
     void ServeLanGameEnd(const LanGameEnd& end);
     void OtherRequests(ResumeValues& resume);

@@ -28,8 +28,16 @@ inline constexpr const char* kCopyPlanVariable = "QORVEL_LAN_COPY_PLAN";
 
 inline void WritePlan(const std::string& path, const CopyPlan& p) {
     std::ofstream out(path);
-    out << p.port << '\n' << p.side << '\n' << p.timeMode << '\n' << p.baseMs << '\n' << p.byoMs << '\n' << p.stepMs
-        << '\n' << p.incrementMs << '\n' << p.periodMoves << '\n' << p.periodMs << '\n' << p.outFolder << '\n';
+    out << p.port << '\n'
+        << p.side << '\n'
+        << p.timeMode << '\n'
+        << p.baseMs << '\n'
+        << p.byoMs << '\n'
+        << p.stepMs << '\n'
+        << p.incrementMs << '\n'
+        << p.periodMoves << '\n'
+        << p.periodMs << '\n'
+        << p.outFolder << '\n';
 }
 
 inline CopyPlan ReadPlan(const std::string& path) {
