@@ -49,18 +49,23 @@ online::LanContext CChessDoc::MakeLanContext() {
     // already (from the game's start) goes on: starting it again would charge the move under way
     // from the moment its line arrived.
     c.startClockOfSideToMove = [this] {
-        if (!m_clocks.IsClockRunning()) m_clocks.StartClock(PlayedPly() % 2 == 1 ? 1 : 0);
+        if (!m_clocks.IsClockRunning()) m_clocks.StartClockAtConnection(PlayedPly() % 2 == 1 ? 1 : 0);
     };
     c.playedPly = [this] { return PlayedPly(); };
-    c.playPeerMove = [this](MOVE move) { m_control->SetPendingMove(move, 1); };
+    // The peer's clock stops when its move arrives, as the peer's own stopped when it sent it;
+    // what this copy does before the move is played is its own side's time.
+    c.playPeerMove = [this](MOVE move) {
+        m_clocks.MoveCrossedConnection(1 - m_flags.lanSide, m_clocks.Now());
+        m_control->SetPendingMove(move, 1);
+    };
     c.engineTakesSide = [this](int side) {
         m_ctrl->m_bPonder = 1;
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = side;
     };
     c.endGame = [this](int result, const std::string& text) { m_control->RequestLanGameEnd({result, text, {}}); };
-    c.checkClaim = [this](int result, std::function<void(bool)> settle) {
-        m_control->RequestLanGameEnd({result, {}, std::move(settle)});
+    c.checkClaim = [this](int result, const std::string& unseenText, std::function<void(bool)> settle) {
+        m_control->RequestLanGameEnd({result, unseenText, std::move(settle)});
     };
     c.connected = &m_flags.lanConnected;
     c.side = &m_flags.lanSide;

@@ -17,9 +17,10 @@ enum CtrlRequest : int {
     kRequestLeagueEngines = 15,
     kRequestTakeBack = 19,
     kRequestAnalyzeGame = 20,
-    kRequestEvaluate = 21,    // the loaded engine evaluates the position; its score is kept
-    kRequestBoardEdit = 22,   // enter or leave the board editing mode
-    kRequestLanGameEnd = 23,  // the LAN ended the game or the peer announced its end
+    kRequestEvaluate = 21,     // the loaded engine evaluates the position; its score is kept
+    kRequestBoardEdit = 22,    // enter or leave the board editing mode
+    kRequestLanGameEnd = 23,   // the LAN ended the game or the peer announced its end
+    kRequestClockRunOut = 24,  // the clock of the person to move has run out
     kRequestBoardClick = 50,
     kRequestRelayMove = 60,  // the linked or online game waits for our move to be relayed
 };

@@ -101,6 +101,11 @@ public:
     int m_nBase[2] = {0, 0};
     int m_nSpentRed = 0, m_nSpentBlack = 0;
     int m_bOverRed = 0, m_bOverBlack = 0;
+    // Mode 32: by how much each side's used time passed its period's time when its last move was
+    // charged (negative: what was left). Kept past the start of the next period, which forgets
+    // the used times: a peer's claim of that move's loss on time is weighed against it.
+    int m_nPeriodOverBy[2] = {kNoPeriodOverBy, kNoPeriodOverBy};
+    static constexpr int kNoPeriodOverBy = -1000000000;
     int m_nDelayTime = 0;
     int m_nOverTime = 0;
     int m_nPauseTime = 0;

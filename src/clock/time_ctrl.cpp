@@ -4,6 +4,7 @@
 #include "base/shared_words.h"
 #include "platform/ticks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,8 @@ void CTimeCtrl::StartClock(int sideIndex) {
         m_nRunningSide = sideIndex;
         m_dwMoveStart = m_now();
         m_nAnswerSide = -1;
+        m_bCrossed[0] = m_bCrossed[1] = false;
+        m_bTimedAtConnection = false;
         if (m_bRestart) {
             m_dwGameStart = m_dwMoveStart;
             m_bRestart = 0;
@@ -76,6 +79,12 @@ void CTimeCtrl::StartClock(int sideIndex) {
         });
     }
     UpdateDisplays();
+}
+
+void CTimeCtrl::StartClockAtConnection(int sideIndex) {
+    StartClock(sideIndex);
+    std::lock_guard lock(m_counters);
+    m_bTimedAtConnection = true;
 }
 
 int CTimeCtrl::StopClock(int sideIndex) {
@@ -105,16 +114,23 @@ void CTimeCtrl::AddSpent(int s, int ms) {
 
 void CTimeCtrl::StartEngineMove(int sideIndex) {
     std::lock_guard lock(m_counters);
-    if (m_clockTimer == 0 || sideIndex != m_nRunningSide) return;
+    if (m_clockTimer == 0 || sideIndex != m_nRunningSide || m_bTimedAtConnection) return;
     m_dwMoveStart = m_now();
     m_nAnswerSide = -1;
 }
 
 void CTimeCtrl::EndEngineMove(int sideIndex) {
     std::lock_guard lock(m_counters);
-    if (m_clockTimer == 0 || sideIndex != m_nRunningSide) return;
+    if (m_clockTimer == 0 || sideIndex != m_nRunningSide || m_bTimedAtConnection) return;
     m_dwAnswerTick = m_now();
     m_nAnswerSide = sideIndex;
+}
+
+void CTimeCtrl::MoveCrossedConnection(int sideIndex, std::uint32_t tick) {
+    if (sideIndex != 0 && sideIndex != 1) return;
+    std::lock_guard lock(m_counters);
+    m_dwCrossedTick[sideIndex] = tick;
+    m_bCrossed[sideIndex] = true;
 }
 
 bool CTimeCtrl::Overstepped(int s, int ms) const {
@@ -133,8 +149,16 @@ int CTimeCtrl::Charge(int s) {
     std::lock_guard lock(m_counters);
     std::uint32_t now = m_now();
     std::uint32_t end = now;
-    // An answer marked before this move began is an old one: the move runs to now.
-    if (m_nAnswerSide == s && static_cast<std::int32_t>(m_dwAnswerTick - m_dwMoveStart) >= 0) end = m_dwAnswerTick;
+    std::uint32_t nextStart = now;
+    // A mark made before this move began is an old one: the move runs to now.
+    const auto since = [&](std::uint32_t tick) { return static_cast<std::int32_t>(tick - m_dwMoveStart) >= 0; };
+    if (m_bCrossed[s] && since(m_dwCrossedTick[s])) {
+        end = nextStart = m_dwCrossedTick[s];
+        m_bTimedAtConnection = true;
+    } else if (m_nAnswerSide == s && since(m_dwAnswerTick)) {
+        end = m_dwAnswerTick;
+    }
+    m_bCrossed[s] = false;
     m_nAnswerSide = -1;
     int spentMs = static_cast<int>(end - m_dwMoveStart);
     m_nUsed[s] += spentMs;
@@ -146,6 +170,7 @@ int CTimeCtrl::Charge(int s) {
             m_nBase[s] += m_nIncrement;
         }
     }
+    if (m_nTimeMode == TM_PERIODS) m_nPeriodOverBy[s] = m_nUsed[s] - m_nLeft[s];
     if (!m_bOnlineClock) {
         m_bOverRed = Overstepped(1, 0);
         m_bOverBlack = Overstepped(0, 0);
@@ -155,7 +180,7 @@ int CTimeCtrl::Charge(int s) {
     }
     if (m_nTimeMode == TM_MOVETIME || m_nTimeMode == TM_DEPTH_TIME) m_nLeft[s] = Spent(s);
     m_nRunningSide = 1 - s;
-    m_dwMoveStart = now;
+    m_dwMoveStart = nextStart;
     return spentMs;
 }
 
@@ -186,6 +211,7 @@ void CTimeCtrl::ResetGameClocks() {
     m_nUsed[0] = m_nUsed[1] = 0;
     m_nSpentRed = m_nSpentBlack = 0;
     m_bOverRed = m_bOverBlack = 0;
+    m_nPeriodOverBy[0] = m_nPeriodOverBy[1] = kNoPeriodOverBy;
     m_nGameTime = 0;
     ResetRemainingTimes();
     m_bRestart = 1;
@@ -259,6 +285,19 @@ int CTimeCtrl::IsTimeUp(int sideIndex) {
     }
     if (m_nTimeMode == TM_PERIODS) return over ? 1 : 0;
     return 0;
+}
+
+bool CTimeCtrl::RanOutOfTime(int sideIndex) {
+    std::lock_guard lock(m_counters);
+    const int s = sideIndex;
+    if (!m_bAskForTimeOut || m_bOnlineClock || m_clockTimer == 0 || s != m_nRunningSide) return false;
+    const int t = static_cast<int>(m_now() - m_dwMoveStart);
+    if (m_nTimeMode == TM_PERIODS) return Overstepped(s, t);
+    if (m_nTimeMode != TM_BASE) return false;
+    const int baseLeft = m_nBase[s] - Spent(s);
+    if (m_nStepTime > 0 && t > m_nStepTime) return true;
+    if (m_nByoTime > 0) return t > std::max(baseLeft, 0) + m_nByoTime;
+    return t > baseLeft;
 }
 
 void CTimeCtrl::OnClockTick() {

@@ -54,6 +54,9 @@ public:
     void LayoutDisplays(const ClockRect& black, const ClockRect& red);
 
     void StartClock(int sideIndex);
+    // Starts a LAN game's clock: its moves are timed where their lines cross the connection
+    // (see MoveCrossedConnection) from the first on.
+    void StartClockAtConnection(int sideIndex);
     // Stops the clock, charging the running move to sideIndex (not for -1); returns the game time.
     int StopClock(int sideIndex);
     // Charges the finished move of sideIndex and hands the clock to the other side. Returns 1 when
@@ -67,8 +70,20 @@ public:
     // clock runs; the next charge of that side ends at the answer's arrival.
     void StartEngineMove(int sideIndex);
     void EndEngineMove(int sideIndex);
+    // In a LAN game the two copies keep one clock: each times a move from the moment the line of
+    // the move before it crossed the connection (sent by the one, arrived at the other) to the
+    // moment its own line crosses it, so both charge the same time within the wire's delay. Each
+    // copy's own work between the moves (taking the peer's move, stopping a ponder search,
+    // showing the move) is its own side's time, as the peer sees it. sideIndex's move crossed
+    // at tick: its next charge ends there and the other side's move begins there. The engine's
+    // own stamps (above) leave such moves alone.
+    void MoveCrossedConnection(int sideIndex, std::uint32_t tick);
     // Whether the side to move has run out of time during its current move.
     int IsTimeUp(int sideIndex);
+    // Whether sideIndex, whose clock runs, has used up all the time it has for the move under way
+    // (modes 32 and 64, only while time-outs are asked for): its period's or its base's, its step
+    // time, its byo-yomi period (the move that spends the rest of the base has that and a period).
+    bool RanOutOfTime(int sideIndex);
     // Mode 32, after a move was charged: the game's next move may be the first of a new period,
     // which then begins for both sides.
     void BeginPeriodAt(const GoPosition& game);
@@ -102,8 +117,11 @@ public:
 
     ClockRect m_rcDisplay[2];
     std::uint32_t m_dwMoveStart = 0;
-    std::uint32_t m_dwAnswerTick = 0;  // when the running engine's answer arrived
-    int m_nAnswerSide = -1;            // the side whose answer that was; -1 none since its move began
+    std::uint32_t m_dwAnswerTick = 0;           // when the running engine's answer arrived
+    int m_nAnswerSide = -1;                     // the side whose answer that was; -1 none since its move began
+    std::uint32_t m_dwCrossedTick[2] = {0, 0};  // when each side's move crossed the LAN connection
+    bool m_bCrossed[2] = {false, false};        // a crossing not charged yet
+    bool m_bTimedAtConnection = false;          // the running move began at the connection
     int m_nGameTime = 0;
     std::uint32_t m_dwGameStart = 0;
     std::uint32_t m_dwStopTick = 0;

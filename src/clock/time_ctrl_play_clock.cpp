@@ -19,6 +19,7 @@ play::ClockValues ClockValuesOf(const CSearchCtrl& c) {
         v.spent[s] = c.Spent(s);
         v.used[s] = c.m_nUsed[s];
         v.inByoYomi[s] = c.Over(s) != 0;
+        v.periodOverBy[s] = c.m_nPeriodOverBy[s];
     }
     v.delayCompensation = c.m_nDelayTime;
     v.extraTime = c.m_nOverTime;

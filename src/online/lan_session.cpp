@@ -316,18 +316,19 @@ void LanSession::OnGameOver(const LanLine& line) {
     if (line.direction != 0) return;
     const int result = line.number;
     if (!m_context.checkClaim) return SettleClaim(result, true);
-    m_context.checkClaim(result, [this, result](bool upheld) { SettleClaim(result, upheld); });
+    m_context.checkClaim(result, UnseenClaimText(result), [this, result](bool found) { SettleClaim(result, found); });
 }
 
-void LanSession::SettleClaim(int result, bool upheld) {
-    if (!upheld) {
-        ShowNotice(platform::FormatText(kLanPeerClaims, ResultText(result)));
-        return;
-    }
-    // Our own verdict may have ended the game first; the peer hears our agreement all the same.
+std::string LanSession::UnseenClaimText(int result) { return platform::FormatText(kLanPeerClaims, ResultText(result)); }
+
+void LanSession::SettleClaim(int result, bool found) {
+    // The game is over here too, found or not: the peer that announced its end neither moves nor
+    // answers in it again.
     SetIdle(1);
     m_drawOffered = false;
+    if (!found) return ShowNotice(UnseenClaimText(result));
     ShowResult(result);
+    // Our own verdict may have ended the game first; the peer hears our agreement all the same.
     if (!Connected()) return;
     try {
         Send(LanGameOverAnswer(result));

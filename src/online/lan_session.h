@@ -53,8 +53,10 @@ struct LanContext {
     // takes the result (RESULT_NONE: left open) and the verdict text (GBK).
     std::function<void(int result, const std::string& text)> endGame;
     // The peer announced a result: it is checked against our own rules, and settle hears whether
-    // it stands (it may run on another thread). None: the announcement is taken as it comes.
-    std::function<void(int result, std::function<void(bool upheld)> settle)> checkClaim;
+    // they find it (it may run on another thread). Either way the game ends with it: the peer's
+    // game is over and it plays no more; unseenText (GBK) is the verdict when our rules do not
+    // find the result. None: the announcement is taken as it comes.
+    std::function<void(int result, const std::string& unseenText, std::function<void(bool found)> settle)> checkClaim;
     // The move handler's copies of the connection word, of the local side and of the idle word;
     // none: the session's own.
     std::atomic<int>* connected = nullptr;
@@ -95,9 +97,12 @@ public:
     std::uint16_t ListeningPort() const { return m_listener.GetSockName().port; }
     // Our rules ended the game and the peer was told: the result is shown.
     void GameEndedHere(int result);
-    // The control thread's answer to the peer's announced result: upheld, the game is over and
-    // the peer hears our agreement; otherwise the claim is shown and the game goes on.
-    void SettleClaim(int result, bool upheld);
+    // The control thread's answer to the peer's announced result: the game is over here as well;
+    // found by our rules, the result is shown and the peer hears our agreement, otherwise the
+    // note says our rules did not find it.
+    void SettleClaim(int result, bool found);
+    // The note and verdict of a result the peer announced that our rules do not find (GBK).
+    static std::string UnseenClaimText(int result);
 
     bool Connected() const { return Word(m_context.connected, m_connected) != 0; }
     bool Idle() const { return Word(m_context.idle, m_idle) != 0; }

@@ -24,7 +24,7 @@ extern const char* const kLanRedLost;
 extern const char* const kLanDrawn;
 // 对局结束，结果未知：（
 extern const char* const kLanUnknownResult;
-// 对方称：%s本方规则未见此结果，对局继续。 (a result the peer announced that our rules do not find)
+// 对方称：%s本方规则未见此结果。 (a result the peer announced that our rules do not find)
 extern const char* const kLanPeerClaims;
 
 // Questions.

@@ -114,6 +114,8 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
         // Red's clock has normally run since the game began: starting it again would restart
         // the move under way and charge the first move nearly nothing.
         if (f.lanSide == 1 && m_p.game.m_nLastPly == 1 && !m_p.clock.Running()) m_p.clock.StartClock(1);
+        // Stamped before the line leaves: the peer may answer before this thread goes on.
+        m_p.clock.MoveSentToPeer(moverIndex);
         SendLan(LanMoveLine(move));
     }
     if (g_nSyncPly == 1 && g_bOnlineGame && !m_p.controller.analyzing && !g_bManualPlay) {

@@ -11,6 +11,7 @@ namespace play {
 // The time modes that matter here (the clock's time-mode word).
 constexpr int kModeMoveTime = 2;      // seconds per move
 constexpr int kModeDepthAndTime = 4;  // depth plus seconds per move
+constexpr int kModePeriods = 32;      // a time for each period of moves
 constexpr int kModeSuddenDeath = 64;  // base time with step time, byo-yomi and increment
 
 // Who is playing whom while a screen link or an online game is not in charge of the clock.

@@ -24,13 +24,18 @@ std::optional<std::string> NoMoveLeft(const CChessGame& game, int loser) {
     return FormatText(checked ? kMated : kStalemated, kSideNames[loser], kSideNames[1 - loser]);
 }
 
-// The last mover overstepped its time: its base (without byo-yomi or step time), its step time,
-// or its byo-yomi period once the base is spent.
+// The last mover overstepped its time: its period's time, its base (without byo-yomi or step
+// time), its step time, or its byo-yomi period once the base is spent.
 std::optional<std::string> LostOnTime(const CChessGame& game, int loser, const ClockValues& clock) {
-    if (clock.timeMode != kModeSuddenDeath || game.m_nPly < 2 || SideIndex(game.m_nSide) == loser) {
+    const bool periods = clock.timeMode == kModePeriods;
+    if ((!periods && clock.timeMode != kModeSuddenDeath) || game.m_nPly < 2 || SideIndex(game.m_nSide) == loser) {
         return std::nullopt;
     }
     const int tolerance = kPeerClockToleranceMs + clock.delayCompensation;
+    if (periods) {
+        if (clock.periodOverBy[loser] + tolerance <= 0) return std::nullopt;
+        return FormatText(kLostOnTime, kSideNames[1 - loser], kSideNames[loser]);
+    }
     const int lastMove = game.m_moveTime[game.m_nPly - 1];
     const bool baseSpent = clock.spent[loser] + tolerance > clock.baseLimit[loser];
     bool over = false;

@@ -5,7 +5,8 @@
 // move left has lost, a repetition has the verdict of the repetition rules, a draw by the natural
 // move limit stands at the limit the peer may play by, and a loss on time stands when the last
 // mover's charged time reaches its limit within the tolerance of two clocks that run on two
-// machines. Only what the position contradicts is the peer's claim, and the game goes on.
+// machines. What the position contradicts is the peer's claim only: the peer's game is over all
+// the same, so ours ends with its result and a note that our rules did not find it.
 #include <optional>
 #include <string>
 

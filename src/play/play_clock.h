@@ -18,6 +18,9 @@ struct ClockValues {
     int spent[2] = {0, 0};
     int used[2] = {0, 0};
     bool inByoYomi[2] = {false, false};
+    // Periods: by how much each side's used time passed its period's time at its last charged
+    // move (negative: what was left).
+    int periodOverBy[2] = {-1000000000, -1000000000};
     int delayCompensation = 0;
     int extraTime = 0;
     int minMoveTime = 0;
@@ -51,6 +54,9 @@ public:
     virtual void ResetTotals() = 0;
     // Stops the one-second display timer when it runs and shows both clocks.
     virtual void StopDisplays() = 0;
+    // In a LAN game: the mover's move leaves now on the connection, where the peer's copy stops
+    // its clock; ours stops there too (see CTimeCtrl::MoveCrossedConnection).
+    virtual void MoveSentToPeer(int moverIndex) = 0;
 };
 
 }  // namespace play

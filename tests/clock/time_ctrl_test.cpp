@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -160,6 +161,103 @@ TEST_F(ClockTest, AnEngineIsChargedFromItsGoToItsAnswer) {
     EXPECT_EQ(minute->m_nSpentRed, 59000);
     c->StopClock(-1);
     minute->StopClock(-1);
+}
+
+// Two LAN copies, one per clock: each times a move from the crossing of the move before it to its
+// own line's crossing of the connection, whatever its engine's "go" and answer stamps say. The
+// program's work on either end (a ponder search stopped, the move played and shown) is then the
+// working side's time on both, and the two clocks differ only by the wire's delay.
+TEST_F(ClockTest, TwoLanCopiesChargeEachMoveBetweenItsCrossingsOfTheConnection) {
+    constexpr int kWireMs = 2;
+    auto red = Clock(Base(1, 0, 0));    // the copy that plays red
+    auto black = Clock(Base(1, 0, 0));  // the copy that plays black
+    red->StartClockAtConnection(kRed);
+    now += kWireMs;  // the agreement's answer reaches the other copy
+    black->StartClockAtConnection(kRed);
+    // One copy's move: its engine is asked after the peer's move was taken, answers, and the move
+    // goes out; the peer takes it in when its own work allows.
+    const auto move = [&](CTimeCtrl& own, CTimeCtrl& peer, int side, int takingMs, int thinkingMs) {
+        now += takingMs;
+        own.StartEngineMove(side);
+        now += thinkingMs;
+        own.EndEngineMove(side);
+        now += 40;  // the move played and shown up to its line
+        own.MoveCrossedConnection(side, now);
+        now += 5;
+        int elapsed = -1;
+        own.ChargeMove(side, &elapsed);
+        const int ownCharge = elapsed;
+        now += kWireMs - 5;
+        peer.MoveCrossedConnection(side, now);  // its line arrives
+        now += 300;                             // a ponder search stopped, its answer read
+        peer.ChargeMove(side, &elapsed);
+        EXPECT_LE(std::abs(elapsed - ownCharge), 2 * kWireMs) << elapsed << " " << ownCharge;
+        return ownCharge;
+    };
+    for (int i = 0; i < 20; ++i) {
+        // Red's first move began at the game's start; each later one when black's arrived, and
+        // holds the taking in of black's move.
+        EXPECT_EQ(move(*red, *black, kRed, 300, 1000), i == 0 ? kWireMs + 300 + 1000 + 40 : 300 + 300 + 1000 + 40);
+        EXPECT_EQ(move(*black, *red, kBlack, 300, 700), 300 + 300 + 700 + 40);
+    }
+    for (int side : {kBlack, kRed})
+        EXPECT_LE(std::abs(red->m_nUsed[side] - black->m_nUsed[side]), 2 * kWireMs * 20) << side;
+    // A clock started as usual (a game outside the LAN) takes the engine's stamps again.
+    red->StartClock(kRed);
+    now += 500;
+    red->StartEngineMove(kRed);
+    now += 200;
+    red->EndEngineMove(kRed);
+    now += 100;
+    int elapsed = -1;
+    red->ChargeMove(kRed, &elapsed);
+    EXPECT_EQ(elapsed, 200);
+    red->StopClock(-1);
+    black->StopClock(-1);
+}
+
+// A side to move whose clock runs has run out once the move under way has used all it has: the
+// rest of its base, its step time, the rest of its base and a byo-yomi period, or its period's.
+TEST_F(ClockTest, TheSideToMoveRunsOutWhenItsMoveUsesAllItHas) {
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    periods.periodMoves1 = periods.periodMoves2 = 20;
+    periods.periodMinutes1 = periods.periodMinutes2 = 1;
+    SearchModeSettings perMove;
+    perMove.searchMode = 1;
+    struct Case {
+        const char* name;
+        SearchModeSettings mode;
+        int usedBefore;  // black's earlier move
+        int lastInTime;  // the longest move black still has time for after it
+        bool judged;     // time-outs asked for
+    };
+    const Case cases[] = {
+        {"base", Base(1, 0, 0), 20000, 40000, true},
+        {"step time", Base(1, 10, 0), 5000, 10000, true},
+        {"base before the step time", Base(1, 30, 0), 45000, 15000, true},
+        {"byo-yomi after the base", Base(1, 0, 15), 50000, 10000 + 15000, true},
+        {"byo-yomi once in it", Base(1, 0, 15), 70000, 15000, true},
+        {"period", periods, 35000, 25000, true},
+        {"time-outs not asked for", Base(1, 0, 0), 20000, 1 << 30, false},
+        {"no clock that can run out", perMove, 0, 1 << 30, true},
+    };
+    for (const Case& k : cases) {
+        auto c = Clock(k.mode);
+        c->m_bAskForTimeOut = k.judged ? 1 : 0;
+        c->StartClock(kRed);
+        Move(*c, kRed, 1000);
+        Move(*c, kBlack, k.usedBefore);
+        Move(*c, kRed, 1000);
+        EXPECT_FALSE(c->RanOutOfTime(kRed)) << k.name << ": red is not to move";
+        const int lastInTime = std::min(k.lastInTime, 1 << 29);
+        now += lastInTime;
+        EXPECT_FALSE(c->RanOutOfTime(kBlack)) << k.name;
+        now += 1;
+        EXPECT_EQ(c->RanOutOfTime(kBlack), k.lastInTime < (1 << 30)) << k.name;
+        c->StopClock(-1);
+        EXPECT_FALSE(c->RanOutOfTime(kBlack)) << k.name << ": the clock stands";
+    }
 }
 
 TEST_F(ClockTest, ByoYomiCountsDownAgainAfterEachMove) {

@@ -166,7 +166,14 @@ struct End {
             peerMoves.push_back(move);
         };
         c.engineTakesSide = [this](int side) { engineSide = side; };
-        if (judge) c.checkClaim = [this](int result, std::function<void(bool)> settle) { settle(judge(result)); };
+        if (judge)
+            c.checkClaim = [this](int result, const std::string& unseenText, std::function<void(bool)> settle) {
+                {
+                    std::lock_guard lock(mutex);
+                    unseenTexts.push_back(unseenText);
+                }
+                settle(judge(result));
+            };
         c.endGame = [this](int result, const std::string&) {
             std::lock_guard lock(mutex);
             endings.push_back(result);
@@ -180,6 +187,11 @@ struct End {
     std::string LastStatus() {
         std::lock_guard lock(mutex);
         return statuses.empty() ? std::string() : statuses.back();
+    }
+    // The verdicts handed over with the peer's announced results, for when our rules do not find them.
+    std::vector<std::string> UnseenTexts() {
+        std::lock_guard lock(mutex);
+        return unseenTexts;
     }
     // The notes for the status bar: results and claims that did not stand.
     std::vector<std::string> Notices() {
@@ -209,6 +221,7 @@ struct End {
     std::vector<std::string> notices;
     std::vector<MOVE> peerMoves;
     std::vector<int> endings;  // the results of the games the LAN ended
+    std::vector<std::string> unseenTexts;
 };
 
 class LanSessionTest : public online_test::OnlineFixture {
@@ -379,50 +392,51 @@ TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
     EXPECT_EQ(serverEnd.clockStarts, 2);
 }
 
-TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnoredWhenIdle) {
+TEST_F(LanSessionTest, AnAnnouncedResultEndsTheGameWithANoteWhereOurRulesDoNotFindItAndIsIgnoredWhenIdle) {
     std::mutex judgedLock;
     std::vector<int> judged;
-    std::atomic<bool> upheld{false};
+    std::atomic<bool> found{false};
     clientEnd.judge = [&](int result) {
         std::lock_guard lock(judgedLock);
         judged.push_back(result);
-        return upheld.load();
+        return found.load();
     };
     auto Judged = [&] {
         std::lock_guard lock(judgedLock);
         return judged;
     };
     StartGame();
-    // Our rules do not find it: the peer's claim is shown, the game goes on, nothing is answered.
+    // Our rules do not find it: the peer's game is over all the same, and so is ours. The note
+    // says our rules did not find the result (the control thread ends the game with that text);
+    // nothing is answered.
+    const std::size_t serverHeard = serverEnd.Statuses().size() + serverEnd.Notices().size();
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return clientEnd.LastNotice() == claim; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return clientEnd.LastNotice() == claim && client->Idle(); }));
     EXPECT_NE(clientEnd.LastStatus(), claim) << "a claim is no status of the session";
     EXPECT_EQ(Judged(), std::vector<int>{1});
-    EXPECT_FALSE(client->Idle());
-    // An answer nobody asked for changes nothing either.
+    EXPECT_EQ(clientEnd.UnseenTexts(), std::vector<std::string>{claim});
+    // Idle: ignored, an answer nobody asked for and a second announcement alike.
+    const std::size_t before = clientEnd.Statuses().size() + clientEnd.Notices().size();
     ASSERT_GT(server->Connection().Send("gameover 1 3\r\n", 5), 0);
+    ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     Barrier(*server, clientPane);
+    EXPECT_EQ(clientEnd.Statuses().size() + clientEnd.Notices().size(), before);
     EXPECT_EQ(Judged().size(), 1u);
-    EXPECT_FALSE(client->Idle());
+    Barrier(*client, serverPane);
+    EXPECT_EQ(serverEnd.Statuses().size() + serverEnd.Notices().size(), serverHeard);
 
-    // Our rules find it: the game is over here and the peer hears our agreement, which its
-    // session, over already by its own verdict, takes without a word.
-    upheld = true;
-    const std::size_t serverStatuses = serverEnd.Statuses().size() + serverEnd.Notices().size();
+    // The next game. Our rules find the result: the game is over here and the peer hears our
+    // agreement, which its session, over already by its own verdict, takes without a word.
+    ASSERT_TRUE(server->Command(online::kLanComboResign));  // over on the server's end too
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle(); }));
+    ASSERT_TRUE(client->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
+    found = true;
     ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
     ASSERT_TRUE(PumpMessagesUntil([&] { return client->Idle(); }));
     EXPECT_EQ(Judged(), (std::vector<int>{1, 2}));
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
-    Barrier(*client, serverPane);
-    EXPECT_EQ(serverEnd.Statuses().size() + serverEnd.Notices().size(), serverStatuses);
-
-    // Idle: ignored.
-    const std::size_t before = clientEnd.Statuses().size() + clientEnd.Notices().size();
-    ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
-    Barrier(*server, clientPane);
-    EXPECT_EQ(clientEnd.Statuses().size() + clientEnd.Notices().size(), before);
-    EXPECT_EQ(Judged().size(), 2u);
 }
 
 TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {

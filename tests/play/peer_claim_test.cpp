@@ -80,6 +80,15 @@ TEST(PeerClaimTest, LossOnTimeOfTheLastMoverWithinTheTwoClocksTolerance) {
     byoYomi.byoYomi = 10000;
     ClockValues depth = SuddenDeath(59500);
     depth.timeMode = 2;
+    // Periods: by how much red's used time passed its period's at its last move (kept past the
+    // start of the next period, which forgets the used times).
+    const auto periods = [](int redOverBy) {
+        ClockValues clock;
+        clock.timeMode = 32;
+        clock.periodOverBy[1] = redOverBy;
+        clock.periodOverBy[0] = 5000;
+        return clock;
+    };
     const Case cases[] = {
         {"base within tolerance", SuddenDeath(59500), 400, RESULT_BLACKWIN, true},
         {"base overstepped", SuddenDeath(61000), 400, RESULT_BLACKWIN, true},
@@ -93,6 +102,10 @@ TEST(PeerClaimTest, LossOnTimeOfTheLastMoverWithinTheTwoClocksTolerance) {
         {"step time kept", stepped, 3000, RESULT_BLACKWIN, false},
         {"byo-yomi reached", byoYomi, 9500, RESULT_BLACKWIN, true},
         {"byo-yomi kept", byoYomi, 5000, RESULT_BLACKWIN, false},
+        {"period overstepped", periods(300), 400, RESULT_BLACKWIN, true},
+        {"period within tolerance", periods(-600), 400, RESULT_BLACKWIN, true},
+        {"period kept", periods(-3000), 400, RESULT_BLACKWIN, false},
+        {"period of the side to move", periods(-3000), 400, RESULT_REDWIN, false},
     };
     for (const Case& c : cases) {
         auto game = AfterRedMove(c.lastMoveMs);

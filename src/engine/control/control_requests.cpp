@@ -222,6 +222,9 @@ void ControlThread::EventRequest(int code) {
         case kRequestLanGameEnd:
             ServeLanGameEnds();
             break;
+        case kRequestClockRunOut:
+            JudgeRunOutClock();
+            break;
         case kRequestBoardClick:
             if (s.processBoardClick) {
                 const int result = s.processBoardClick();
@@ -380,6 +383,7 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
     else if (TakePendingMove(pending))
         HandOnPendingMove(pending);
     CheckLanClaims();
+    AskToJudgeRunOutClock();
     platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0);
 }
 

@@ -93,11 +93,12 @@ struct ControlServices {
 
 // The end of a LAN game as the LAN session hands it over: decided there (the peer resigned or
 // left, a draw was agreed: the result, RESULT_NONE for an open one, and the verdict text), or a
-// result the peer announced, which our rules must find before it stands (settle is set then).
+// result the peer announced (settle is set then), which ends the game with our rules' verdict
+// when they find it and with the text given when they do not.
 struct LanGameEnd {
     int result = 0;
     std::string text;
-    std::function<void(bool upheld)> settle;
+    std::function<void(bool found)> settle;
 };
 
 struct ControlParts {
@@ -245,6 +246,12 @@ private:
     bool PostLanGameEnds();
     void CheckLanClaims();
     void CheckLanClaim(LanGameEnd& claim);
+    // The clock of a person to move that has run out: the thread is asked (an engine pondering
+    // in the person's time stops), and the person has lost unless a move made in time came
+    // meanwhile.
+    bool PersonsClockRanOut();
+    void AskToJudgeRunOutClock();
+    void JudgeRunOutClock();
     void ServeLanGameEnds();
     void ServeLanGameEnd(const LanGameEnd& end);
     void OtherRequests(ResumeValues& resume);

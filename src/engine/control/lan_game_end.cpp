@@ -23,8 +23,8 @@ void ControlThread::RequestLanGameEnd(LanGameEnd end) {
         std::lock_guard lock(m_lanEndLock);
         (claim ? m_lanClaims : m_lanEnds).push_back(std::move(end));
     }
-    // A claim is checked where the thread takes the peer's moves, without stopping a search: a
-    // claim that does not stand leaves the game as it was.
+    // A claim is checked where the thread takes the peer's moves, without stopping a search: the
+    // peer's move sent before it is played first.
     if (claim) return;
     // The window thread (our own resignation) only leaves the end with the thread, which asks for
     // it on its next pass: waiting for the request word there could wait for a thread that waits
@@ -75,17 +75,21 @@ void ControlThread::CheckLanClaim(LanGameEnd& claim) {
     }
     // Two copies agree no natural move limit: the peer's may be the shortest.
     auto verdict = play::UpheldClaim(m_p.game, claim.result, ClockValuesOf(m_p.clocks), 0);
-    if (!verdict) {
-        if (m_p.ctrl.m_bLog)
-            m_p.ctrl.WriteLog("LAN peer announced result " + std::to_string(claim.result) + ", not found here\n",
-                              LOG_TRACE);
-        claim.settle(false);
+    // The session is idle before the game ends, so the result is not announced back.
+    claim.settle(verdict.has_value());
+    std::lock_guard lock(m_lanEndLock);
+    if (verdict) {
+        m_lanEnds.push_back({claim.result, std::move(*verdict), {}});
         return;
     }
-    // The session is idle before the game ends, so the result is not announced back.
-    claim.settle(true);
-    std::lock_guard lock(m_lanEndLock);
-    m_lanEnds.push_back({claim.result, std::move(*verdict), {}});
+    if (m_p.ctrl.m_bLog)
+        m_p.ctrl.WriteLog("LAN peer announced result " + std::to_string(claim.result) + ", not found here\n",
+                          LOG_TRACE);
+    // The peer has ended its game and plays no more: ours ends too, with the result its record
+    // holds (an unknown one left open), so that the two records agree; the verdict says that our
+    // rules did not find it.
+    const bool known = claim.result == RESULT_REDWIN || claim.result == RESULT_DRAW || claim.result == RESULT_BLACKWIN;
+    m_lanEnds.push_back({known ? claim.result : RESULT_NONE, std::move(claim.text), {}});
 }
 
 void ControlThread::ServeLanGameEnds() {

@@ -230,25 +230,40 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     EXPECT_EQ(SavedPlayers("lan_as_red.pgn"), std::make_pair(engine, std::string("Peer")));
 }
 
-// A peer's claim that the position does not bear out is a note in the status bar, not the
-// title, and the game goes on. Then the program resigns from its LAN command list to a peer that
+// A result the peer announces that the position does not bear out ends the game all the same, as
+// the peer plays no more: the verdict and the status bar's note say that our rules did not find
+// it. Then, in the next session, the program resigns from its LAN command list to a peer that
 // never answers: its game is over at once (engine and clocks at rest, the verdict shown), the
 // window's title gives the verdict once, and the peer's late answer changes nothing.
-TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnce) {
+TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationEndsOurGameAtOnce) {
+    QLabel* note = app->Frame()->StatusPane(7);
+    ASSERT_NE(note, nullptr);
+    {
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
+        peer->Answer(3, 1000);
+        peer->Open();
+        ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
+            << peer->Plies() << " " << Doc().PlayedPly();
+        peer->Send("gameover 0 1");  // "red won": nothing on the board says so
+        const QString claim = platform::GbkToQString(platform::FormatText(online::kLanPeerClaims, online::kLanRedWon));
+        ASSERT_TRUE(PumpUntil([&] { return note->text() == claim && app->Verdict()->Shown() == claim; }))
+            << note->text().toStdString() << " | " << app->Verdict()->Shown().toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
+        EXPECT_TRUE(Doc().Lan().Idle());
+        EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+        EXPECT_FALSE(Doc().Clocks().IsClockRunning());
+        EXPECT_EQ(Doc().PlayedPly(), 7);
+        EXPECT_FALSE(peer->HeardStart("gameover 1"));
+        SaveShot(app->Frame()->grab().toImage(), "lan_game_unfound_result");
+        peer->Send("quit 0");
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
+    }
+
     std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
     peer->Answer(3, 1000);
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
         << peer->Plies() << " " << Doc().PlayedPly();
-    QLabel* note = app->Frame()->StatusPane(7);
-    ASSERT_NE(note, nullptr);
-
-    peer->Send("gameover 0 1");  // "red won": nothing on the board says so
-    const QString claim = platform::GbkToQString(platform::FormatText(online::kLanPeerClaims, online::kLanRedWon));
-    ASSERT_TRUE(PumpUntil([&] { return note->text() == claim; })) << note->text().toStdString();
-    EXPECT_FALSE(Title().contains(claim)) << Title().toStdString();
-    EXPECT_FALSE(Doc().Lan().Idle());
-    EXPECT_FALSE(peer->HeardStart("gameover 1"));
 
     // Our resignation: black resigns, red has won.
     Doc().OnLanCommandCombo(online::kLanComboResign);

@@ -202,15 +202,12 @@ TEST_F(LanGameEndTest, APeerThatLeavesEndsTheGameWithTheResultOpen) {
     NextGameIsPlayed();
 }
 
-TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunning) {
+TEST_F(LanGameEndTest, AcceptancesNobodyAskedForLeaveTheGameRunningAndAnAnnouncedEndEndsIt) {
     StartSession();
     PlayGame(2);
     peer->Answer(100);
     const int heard = peer->MovesHeard();
-    for (const char* line : {"12 1 res", "13 1 pass", "gameover 0 1", "gameover 1 3"}) peer->Send(line);
-    const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
-    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == claim; }));
-    EXPECT_NE(DocStatus(), claim) << "the title keeps the game's start";
+    for (const char* line : {"12 1 res", "13 1 pass", "gameover 1 3"}) peer->Send(line);
     // The peer's next move (it is to move) is answered: the game goes on.
     peer->MoveNow();
     ASSERT_TRUE(PumpUntil([&] { return peer->MovesHeard() >= heard + 3; }, 60s))
@@ -218,10 +215,11 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunnin
         << peer->MovesHeard() << " from " << heard << " asked " << Questions();
     EXPECT_EQ(doc->Flags().lanIdle, 0);
     EXPECT_NE(doc->Ctrl().m_nEngineSides, 0);
-    EXPECT_FALSE(peer->Heard("gameover 1 1"));
     EXPECT_EQ(peer->failure, "");
 
-    // A resignation that follows ends it.
+    // The peer ends its game with a result nothing on the board bears out ("red lost"). It plays
+    // no more: our game ends too, with the result the peer's record holds and a note that our
+    // rules did not find it, and the peer hears no agreement.
     peer->Answer(0);
     // The peer is to move once the engine's answer to its last move came.
     ASSERT_TRUE(PumpUntil(
@@ -230,9 +228,17 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunnin
             return ply % 2 == 0 && peer->MovesHeard() == ply / 2;
         },
         120s));
-    peer->Send("12 0 res");
-    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == online::kLanRedWon && EndingsShown() == 1; }));
+    peer->Send("gameover 0 3");
+    const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedLost);
+    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == claim && EndingsShown() == 1; })) << DocNotice();
+    EXPECT_NE(DocStatus(), claim) << "the title keeps the game's start";
     ExpectGameAtRest();
+    EXPECT_FALSE(peer->Heard("gameover 1 3"));
+    const int ply = Ply();
+    std::unique_ptr<CChessGame> saved;
+    EXPECT_EQ(SavedRecord(saved).m_nResult, RESULT_BLACKWIN);
+    EXPECT_EQ(saved->m_nLastPly, ply);
+    EXPECT_NE(saved->m_comments[ply - 1].find(claim), std::string::npos) << saved->m_comments[ply - 1];
 }
 
 TEST_F(LanGameEndTest, APeersLossOnTimeStandsWhereOurClockAgrees) {
