@@ -1,6 +1,5 @@
 # A league of fairy-stockfish games through the control thread: engine loading, game set-up and
-# the per-move overhead reported apart, and of that overhead the prescribed wait for a further
-# engine line after each answer (target: the rest under 5 % of the thinking time).
+# the per-move overhead reported apart (target: the overhead under 5 % of the thinking time).
 # thinking_stamps stands between the program and each engine and writes down how long the engine
 # really thought per move, to set against what the clock charged.
 if(NOT TARGET thinking_stamps)

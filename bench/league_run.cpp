@@ -2,10 +2,8 @@
 // run by the league flow through the control thread. Reported separately: engine loading (the
 // busy window's time, with the loader's waits), game set-up (the rest of the time between two
 // games), and the per-move overhead of the play itself: the wall time of the games minus the
-// engines' thinking time (the used times the records keep), per move. Of that overhead, the wait
-// for a further engine line after every answer (ReadEngineLineWait, about 100 ms, charged to no
-// clock) is prescribed: it is measured here on its own and reported apart. Target for the rest,
-// where nothing prescribes the waits: under 5 % of the thinking time per move.
+// engines' thinking time (the used times the records keep), per move. Target: under 5 % of the
+// thinking time per move (an engine that answers by itself is not waited on after its answer).
 // The engines run behind thinking_stamps, which writes down how long each really thought for a
 // move; set against the time the clock charged for that move: the excess, median and maximum
 // (targets: under 5 ms and under 50 ms).
@@ -110,17 +108,6 @@ struct ChargeExcess {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The prescribed wait for a further line after an engine's answer, as long as it takes on this
-// machine now: the controller's own wait, timed before any engine is loaded. That is its pauses
-// between the reads; the reads themselves stay in the rest of the overhead.
-double DrainMs(CEngineCtrl& ctrl) {
-    constexpr int kRounds = 5;
-    std::string line;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kRounds; ++i) ReadEngineLineWait(ctrl, line);
-    return 1000 * Seconds(Clock::now() - start) / kRounds;
-}
-
 // Where the league's wall time goes: engine loads (busy window shown), and the games (from the
 // end of the second load to the game's result).
 struct Phases {
@@ -130,7 +117,7 @@ struct Phases {
 
 void LeagueOfWholeGames(benchmark::State& state) {
     const int moveMs = static_cast<int>(state.range(0));
-    state.SetLabel("goal: charged_over_thought median < 5 ms, max < 50 ms; other_overhead_pct < 5");
+    state.SetLabel("goal: charged_over_thought median < 5 ms, max < 50 ms; overhead_pct < 5");
     for (auto _ : state) {
         const std::string folder = MakeFolder();
         SetProgramFolder(folder);
@@ -172,7 +159,6 @@ void LeagueOfWholeGames(benchmark::State& state) {
             list.count = list.leagueCount = 3;
         });
         ctrl.SaveEngineList();
-        const double drainMs = DrainMs(ctrl);
 
         Phases phases;
         league::LeagueServices services;
@@ -221,10 +207,6 @@ void LeagueOfWholeGames(benchmark::State& state) {
         const double thinkMs = played.moves ? 1000 * played.thinkingSeconds / played.moves : 0;
         const double overheadMs = played.moves ? 1000 * (phases.games - played.thinkingSeconds) / played.moves : 0;
         state.counters["overhead_ms_per_move"] = overheadMs;
-        // One drain follows every answer, and every move of these games is an engine's answer.
-        state.counters["prescribed_drain_ms_per_move"] = drainMs;
-        state.counters["other_overhead_ms_per_move"] = overheadMs - drainMs;
-        state.counters["other_overhead_pct"] = thinkMs > 0 ? 100 * (overheadMs - drainMs) / thinkMs : 0;
         state.counters["charged_over_thought_median_ms"] = excess.Median();
         state.counters["charged_over_thought_max_ms"] = excess.Max();
         state.counters["charged_moves"] = static_cast<double>(excess.excessMs.size());

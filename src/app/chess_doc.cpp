@@ -407,6 +407,7 @@ void CChessDoc::StopAll() {
     }
     g_bQuit = 1;
     g_nCtrlState = kStateQuit;
+    g_ctrlWake.Set();
     // The pipes below are the control thread's: it has ended before they close.
     if (m_controlStarted) m_control->Join();
     m_bookNeighbours.StopAutoSend();

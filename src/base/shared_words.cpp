@@ -62,9 +62,11 @@ std::recursive_mutex g_csMoveNow;
 std::recursive_mutex g_csHumanMachine;
 std::recursive_mutex g_csEngineShift;
 std::recursive_mutex g_csPendingMove;
+platform::Event g_ctrlWake(platform::EventReset::Auto);
 
 void ResetSharedWords() {
 #define QORVEL_RESET_WORD(name, start) name = start;
     QORVEL_SHARED_WORDS(QORVEL_RESET_WORD)
 #undef QORVEL_RESET_WORD
+    g_ctrlWake.Reset();
 }

@@ -5,6 +5,8 @@
 // read without a lock, hence atomics; the request words are read and cleared by the control
 // thread under the lock named beside them. Start values live in shared_words.cpp, beside the one
 // reset that tests use to start from a freshly started program.
+#include "platform/sync.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -37,6 +39,10 @@ extern std::atomic<int> g_bEngineShift;
 extern std::atomic<int> g_nEngineShiftIndex;  // the engine-list entry to shift to, set with g_bEngineShift
 // Taken by the control thread alone, around applying the pending move.
 extern std::recursive_mutex g_csPendingMove;
+// Set beside a request the user waits on (a board click, a move handed over, a step through the
+// record, the shutdown): it ends the control thread's pause between passes, so the request is
+// served at once instead of at the thread's next look a period later.
+extern platform::Event g_ctrlWake;
 
 // The engine wait, without a lock.
 extern std::atomic<int> g_bTimeUp;          // the engine must move now (search-limit timer, clocks)

@@ -69,6 +69,7 @@ void CEngineCtrl::WriteCommand(const std::string& command) {
     if (p < 0) return;
     const std::string text = m_cur[side >> 5 & 1].m_bRanksFromOne ? MovesToRanksFromOne(command) : command;
     if (text == "isready") m_readyPending[p] = true;
+    if (text == "stop") ++m_stopsWritten[p];
     if (m_bLog) WriteLog(text, LOG_SENT);
     if (m_pipes[p].WriteLine(text)) {
         Wait(1);  // paces bursts of option lines
@@ -144,6 +145,17 @@ int CEngineCtrl::DropLeftoverLines() {
         Pump();
     }
     return lines;
+}
+
+bool CEngineCtrl::EngineMidLine() {
+    std::lock_guard lock(m_engineRead);
+    const int p = PipeOfSide(m_nCmdSide);
+    return p >= 0 && m_pipes[p].MidLine();
+}
+
+int CEngineCtrl::StopsWritten() {
+    const int p = PipeOfSide(m_nCmdSide);
+    return p >= 0 ? m_stopsWritten[p].load() : 0;
 }
 
 int ReadEngineLineWait(CEngineCtrl& ctrl, std::string& line) {

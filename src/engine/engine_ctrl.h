@@ -91,6 +91,10 @@ public:
     // Reads and drops what the command side's engine has written so far, up to the timings'
     // leftoverLines. Returns the lines dropped.
     int DropLeftoverLines();
+    // The command side's engine is in the middle of writing a line (its end not read yet).
+    bool EngineMidLine();
+    // How many "stop" lines have gone to the command side's engine so far.
+    int StopsWritten();
     // Waits, up to the timings' limit, for the "readyok" of an "isready" the command side's
     // engine has not answered yet (its lines meanwhile are read and dropped).
     void AwaitReady();
@@ -136,6 +140,9 @@ public:
     CEnginePipe m_pipes[2];
     // "isready" was sent to the engine of that pipe and its "readyok" has not come yet.
     std::array<std::atomic<bool>, 2> m_readyPending{};
+    // The "stop" lines written to the engine of that pipe: a "stop" that crosses the engine's own
+    // answer may be answered once more.
+    std::array<std::atomic<int>, 2> m_stopsWritten{};
     CEnginePipe m_probePipe;
     std::array<int, 2> m_pipeUser{-1, -1};
     std::atomic<int> m_nRunning{0};

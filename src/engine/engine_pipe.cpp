@@ -59,6 +59,8 @@ void CEnginePipe::AwaitExit(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
+bool CEnginePipe::MidLine() const { return m_process && m_process->MidLine(); }
+
 bool CEnginePipe::WriteLine(const std::string& line) {
     if (!m_process) return false;
     std::string data = line;

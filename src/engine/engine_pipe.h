@@ -32,6 +32,8 @@ public:
     int ReadLines();
     // Writes one line (the LF is added); false when the engine can no longer be written to.
     bool WriteLine(const std::string& line);
+    // The engine is in the middle of writing a line: its start has been read, its end not yet.
+    bool MidLine() const;
 
     bool m_bRunning = false;
     std::deque<std::string> m_lines;  // complete lines, never empty, oldest first

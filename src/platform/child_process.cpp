@@ -201,6 +201,11 @@ bool ChildProcess::OutputEnded() {
     return m_output < 0;
 }
 
+bool ChildProcess::MidLine() {
+    std::lock_guard lock(m_readMutex);
+    return m_splitter.MidLine();
+}
+
 bool ChildProcess::WaitForOutput(std::chrono::milliseconds timeout) {
     int fd;
     {

@@ -66,6 +66,8 @@ public:
     // True once ReadLines has met the end of the child's output (it exited or closed it); every
     // line has then been handed out.
     bool OutputEnded();
+    // The child is in the middle of a line: ReadLines has taken the start of one but not its end.
+    bool MidLine();
     // Waits up to timeout for output to read or for its end; true when either is there (at once
     // when no child runs).
     bool WaitForOutput(std::chrono::milliseconds timeout);

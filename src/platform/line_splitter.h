@@ -26,6 +26,8 @@ public:
     std::size_t Feed(std::string_view bytes, std::vector<std::string>& lines);
     // The stream has ended: the text after the last LF, if any, is the last line. Returns 0 or 1.
     std::size_t Finish(std::vector<std::string>& lines);
+    // A line has begun and its end has not come yet.
+    bool MidLine() const { return !m_pending.empty() || m_cut; }
 
     void Clear();
 

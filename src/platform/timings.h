@@ -67,6 +67,8 @@ struct WaitTimings {
     // lines it prints meanwhile: as long as the empty polls take at the program's values.
     int drainGiveUpMs = 120000;
     int quitDrainMs = 200;  // while the program quits, a drain waits this long at most
+    // The control thread's pause between two passes; a request the user waits on ends it early.
+    int passPeriodMs = 10;
 };
 
 // The screen link's recognisers: after a capture whose turn marker agreed, a pause before the

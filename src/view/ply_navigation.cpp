@@ -18,6 +18,7 @@ void RequestPly(ViewSharedState& view, int ply) {
     view.m_nReqSelectRow = 1;
     view.m_nReqSetEngine = 1;
     g_bUserNavigate = 1;
+    g_ctrlWake.Set();
 }
 
 void RequestPlyFromPane(ViewSharedState& view, int ply, int selectRow, int shownPly) {
@@ -26,6 +27,7 @@ void RequestPlyFromPane(ViewSharedState& view, int ply, int selectRow, int shown
     view.m_nReqSelectRow = selectRow;
     view.m_nReqSetEngine = 1;
     g_bUserNavigate = 1;
+    g_ctrlWake.Set();
 }
 
 void PlyNavigator::RebuildBookLists() {

@@ -7,6 +7,9 @@
 //   eol lf | eol crlf    line end of everything it writes (default lf)
 //   say TEXT             write TEXT and the line end
 //   sayraw TEXT          write TEXT without a line end (a line split across writes)
+//   burst TEXT           write TEXT at once, each "\n" in it (a backslash and n) a line end and
+//                        no line end after it (lines that arrive together, the start of a line
+//                        with the line before it)
 //   flood N TEXT         write TEXT N times
 //   babble TEXT          write TEXT for ever, recording but ignoring what it receives (an engine
 //                        that never stops printing and never listens again)
@@ -84,6 +87,11 @@ void run(const std::vector<Action>& actions) {
             writeAll(a.text + g_eol);
         } else if (a.verb == "sayraw") {
             writeAll(a.text);
+        } else if (a.verb == "burst") {
+            std::string bytes = a.text;
+            for (std::size_t at = 0; (at = bytes.find("\\n", at)) != std::string::npos; at += g_eol.size())
+                bytes.replace(at, 2, g_eol);
+            writeAll(bytes);
         } else if (a.verb == "flood") {
             std::string burst;
             for (long i = 0; i < a.number; ++i) burst += a.text + g_eol;

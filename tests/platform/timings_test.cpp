@@ -47,6 +47,7 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(w.pollsBeforeGiveUp, 12000);
     EXPECT_EQ(w.drainGiveUpMs, 120000);
     EXPECT_EQ(w.quitDrainMs, 200);
+    EXPECT_EQ(w.passPeriodMs, 10);
     const RecognitionTimings r;
     EXPECT_EQ(r.templateSettleMs, 10);
     EXPECT_EQ(r.classifierSettleMs, 100);

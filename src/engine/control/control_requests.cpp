@@ -369,6 +369,7 @@ int ControlThread::SetPendingMove(int move, int flag) {
     ctrl.m_nPendingMove = move;
     ctrl.m_bPendingFlag = flag;
     if (g_nCtrlState == kStatePondering && move != ctrl.m_nPonderMove) ctrl.m_nPonderMove = 0;
+    g_ctrlWake.Set();
     return (move & ~0xFF) | (flag & 0xFF);
 }
 

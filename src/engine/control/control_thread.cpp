@@ -118,7 +118,9 @@ void ControlThread::Pass() {
     // a backlog of them.
     platform::MainBus().PostCommandOnce(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
-    Sleep(10);
+    // A request the user waits on ends the pause at once: a clicked move takes two passes (the
+    // click, then the move) and must not wait a period before each.
+    g_ctrlWake.Wait(std::chrono::milliseconds(waitTimings().passPeriodMs));
     platform::PumpMessagesWait(0);
 }
 

@@ -102,6 +102,7 @@ void EngineWait::Start() {
     m_lastLine.clear();
     *m_answer = 0;
     m_ctx.unreadableAnswer = false;
+    m_stopsAtStart = m_ctrl.StopsWritten();
 }
 
 void EngineWait::Pass() {
@@ -283,7 +284,8 @@ void EngineWait::MainRead() {
         return;
     }
     if (m_ctrl.ReadLine(m_line)) {
-        HandleLine(m_line);
+        const bool answer = m_line.rfind("bestmove", 0) == 0 || m_line.rfind("nobestmove", 0) == 0;
+        m_answeredUnasked = HandleLine(m_line) && answer && m_ctrl.StopsWritten() == m_stopsAtStart;
         return;
     }
     if (*m_answer == 0) {
@@ -397,8 +399,7 @@ void EngineWait::GiveUpDrain(const Drain& drain) {
 }
 
 void EngineWait::Finish() {
-    std::string line;
-    if (ReadEngineLineWait(m_ctrl, line)) m_ctrl.DropLeftoverLines();
+    DropLinesAfterTheWait();
     g_nBestMoveSide = 0;
     if (ReadLocked(g_csRequest, g_nAnalysisRequest) != kAnalysisChosenMove) m_game.m_bOnlyMarked = 0;
     if (*m_answer != 0) {
@@ -412,6 +413,22 @@ void EngineWait::Finish() {
         m_ctrl.m_nPendingMove = 0;
         m_ctrl.m_bPendingFlag = 0;
     }
+}
+
+// What the engine says after the wait is read and dropped, so that the next search does not take
+// it for its own. An engine told "stop" may answer once more (a "stop" that crossed its own
+// answer), and after another end of the wait its answer may still be on its way: a further line
+// is waited for. An engine that gave its answer by itself has said all it owes: only the lines
+// it has written meanwhile are dropped, and a line it is still writing is waited for until its
+// end, so that a game between engines costs their thinking and no wait on each move.
+void EngineWait::DropLinesAfterTheWait() {
+    std::string line;
+    const bool answeredUnasked = m_answeredUnasked && m_ctrl.StopsWritten() == m_stopsAtStart;
+    if (answeredUnasked) {
+        m_ctrl.DropLeftoverLines();
+        if (!m_ctrl.EngineMidLine()) return;
+    }
+    if (ReadEngineLineWait(m_ctrl, line)) m_ctrl.DropLeftoverLines();
 }
 
 }  // namespace control

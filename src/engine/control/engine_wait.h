@@ -88,6 +88,7 @@ private:
     void GiveUpDrain(const Drain& drain);
     void EndWait() { m_ended = true; }
     void Finish();
+    void DropLinesAfterTheWait();
 
     // Engine output.
     void InterpretLine(const std::string& line);
@@ -135,6 +136,10 @@ private:
     int* m_marked;
 
     bool m_ended = false;
+    // The engine's own answer ended the wait, read in the main read, with no "stop" sent to it
+    // since the wait began (m_stopsAtStart).
+    bool m_answeredUnasked = false;
+    int m_stopsAtStart = 0;
     bool m_noLegalMove = false;  // the side to move had no legal move when the wait began
     int m_fieldsSeen = 0;
     int m_depth = 0;

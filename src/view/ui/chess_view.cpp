@@ -411,6 +411,7 @@ void CChessView::mousePressEvent(QMouseEvent* event) {
     if (!left) return EditBoardClick({at, flags, m_geometry});
     m_shared.StoreClick(at, flags, m_geometry);
     g_nCtrlEvent = kRequestBoardClick;
+    g_ctrlWake.Set();
 }
 
 void CChessView::contextMenuEvent(QContextMenuEvent* event) {
@@ -433,6 +434,7 @@ int CChessView::SelectMoveSource(MOVE move) {
     if (!OnBoard(from)) return 0;
     m_shared.StoreClick(m_geometry.SquareCentre(from), MK_LBUTTON, m_geometry);
     g_nCtrlEvent = kRequestBoardClick;
+    g_ctrlWake.Set();
     return 1;
 }
 

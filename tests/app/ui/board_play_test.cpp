@@ -27,6 +27,7 @@
 #include "book/ui/vyn_sel_dialog.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "engine/control/engine_wait.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
@@ -149,6 +150,23 @@ TEST_F(BoardPlayTest, WithoutAnyEngineTheUsersMovesArePlayed) {
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && ViewShowsTheGame(); }, 20s)) << Shown();
     }
     EXPECT_EQ(Doc().Game().m_nLastPly, 4);
+}
+
+// The control thread pauses between its passes; the view's click and the move the click hands
+// over each end that pause. With a pause of an hour only those wakes can have the moves played
+// (and only the shutdown's can end the thread).
+TEST_F(BoardPlayTest, ClicksOnTheBoardWakeTheControlThreadOutOfItsPause) {
+    struct PauseOfAnHour {
+        PauseOfAnHour() { control::waitTimings().passPeriodMs = 3'600'000; }
+        ~PauseOfAnHour() { control::waitTimings() = saved; }
+        const control::WaitTimings saved = control::waitTimings();
+    } pause;
+    Start();
+    for (int ply = 2; ply <= 4; ++ply) {
+        ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && ViewShowsTheGame(); }, 20s)) << Shown();
+    }
+    Stop();
 }
 
 // A book or cloud row hands its move to the board, which clicks the move's piece as a user would.

@@ -42,6 +42,25 @@ TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2")) << "the user's move, not the engine's answer";
 }
 
+// The thread pauses between its passes, and a click and the move it hands over each end that
+// pause: with a pause of an hour only those wakes can have the clicked moves played, red's and
+// black's, and only the shutdown's wake can end the thread.
+TEST_F(ControlTest, AClickAndTheMoveItHandsOverWakeTheThreadOutOfItsPause) {
+    control::waitTimings().passPeriodMs = 3'600'000;
+    doc->StartControlThread();
+    int ply = 1;
+    for (const char* move : {"h2e2", "h9g7", "b0c2"}) {
+        SCOPED_TRACE(move);
+        ClickMove(move);
+        g_ctrlWake.Set();
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == ply + 1; }));
+        EXPECT_EQ(PlayedAt(ply), IccsToMove(move));
+        ++ply;
+    }
+    doc->StopAll();
+    EXPECT_EQ(doc->Game().m_nLastPly, 4);
+}
+
 // Red has checked three times round; checking again would lose under the rules, so a UCCI engine
 // hears "banmoves" between the position and its search, unless that hint is switched off.
 TEST_F(ControlTest, AUcciEngineHearsTheBannedMovesBeforeItsSearch) {

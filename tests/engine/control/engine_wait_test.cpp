@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace {
@@ -292,6 +293,67 @@ TEST_F(WaitTest, MoveNowStopsTheSearchAndTakesTheAnswer) {
     EXPECT_EQ(answer, Move("c3c4"));
     EXPECT_EQ(g_nCtrlState, 9);  // the engine side was to move
     EXPECT_EQ(SentAfterGo(1), Lines{"stop"});
+}
+
+// Each engine answers a search to depth 5 with h2e2 and one to depth 6 with b2e2; what it writes
+// after its first answer must not become the second search's answer.
+const std::string kSecondAnswer = "on go depth 6\nsay bestmove b2e2\n";
+
+// An engine that answered by itself owes nothing more: the lines that came with its answer are
+// dropped, and no further line is waited for. Waiting for one here would take two minutes.
+TEST_F(WaitTest, AnAnswerGivenUnaskedEndsTheEnginesOutputWithoutAWaitForAFurtherLine) {
+    engine::EngineTimings& t = engine::engineTimings();
+    const int shortRetry = t.lineRetryMs;
+    t.lineRetries = 2;
+    for (const char* afterGo : {"say bestmove h2e2\n", "burst bestmove h2e2\\nbestmove c3c4\\n\n"}) {
+        SCOPED_TRACE(afterGo);
+        Load(std::string("on go depth 5\n") + afterGo + kSecondAnswer);
+        ASSERT_EQ(SetPosition(kStart.c_str(), game.get()), 1);
+        position = "position fen " + kStart;
+        ctrl->SendCommand(position);
+        ctrl->SendCommand("go depth 5");
+        control::WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
+        t.lineRetryMs = 120000;  // the loading of an engine waits so as well
+        auto waiting = std::async(
+            std::launch::async, [&] { control::WaitEngineMove(context, game->m_board, 1, &answer, &ponder, &marked); });
+        EXPECT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the wait went on";
+        waiting.get();
+        platform::MainBus().DispatchPending();
+        t.lineRetryMs = shortRetry;
+        EXPECT_EQ(answer, Move("h2e2"));
+        Search(kStart, "go depth 6");
+        EXPECT_EQ(answer, Move("b2e2")) << "the second search's own answer";
+    }
+}
+
+// An engine still writing a line when its answer ended the wait, and one whose own answer crossed
+// a "stop" and that answers the "stop" as well: the line is waited for and dropped.
+TEST_F(WaitTest, ALineStillBeingWrittenOrAnAnswerToACrossingStopIsReadBeforeTheNextSearch) {
+    engine::EngineTimings& t = engine::engineTimings();
+    const int shortRetry = t.lineRetryMs;
+    struct Case {
+        const char* name;
+        std::string script;
+        bool moveNow;
+    };
+    const Case cases[] = {
+        {"a line begun with the answer", "on go depth 5\nburst bestmove h2e2\\nbestmove c3\nsleep 100\nsay c4\n",
+         false},
+        {"a stop that crossed the answer", "on go depth 5\nsleep 200\nsay bestmove h2e2\non stop\nsay bestmove c3c4\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.script + kSecondAnswer);
+        g_bMoveNow = c.moveNow;
+        t.lineRetryMs = 1000;  // ample for the rest of the line, or the second answer, to come
+        Search(kStart, "go depth 5");
+        t.lineRetryMs = shortRetry;
+        EXPECT_EQ(answer, Move("h2e2"));
+        g_bMoveNow = 0;
+        Search(kStart, "go depth 6");
+        EXPECT_EQ(answer, Move("b2e2")) << "the second search's own answer";
+    }
 }
 
 TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
