@@ -2,6 +2,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
+#include "engine/engine_text_log.h"
 #include "engine/engine_timings.h"
 #include "engine/offered_options.h"
 #include "platform/ticks.h"
@@ -26,6 +27,17 @@ bool ShowsInOutput(const std::string& line) {
     if (line.find(" currmove") != std::string::npos) return false;
     if (line.find("SearchNode ") != std::string::npos) return false;
     return line.find("info ") == std::string::npos || line.find(" pv ") != std::string::npos;
+}
+
+// The lines of a side's engine join those still waiting for the pane; another side's wait apart.
+bool FoldEngineText(platform::Message& waiting, platform::Message& newer) {
+    auto* before = std::any_cast<EngineTextLines>(&waiting.payload);
+    auto* after = std::any_cast<EngineTextLines>(&newer.payload);
+    if (before == nullptr || after == nullptr || waiting.lparam != newer.lparam) return false;
+    for (std::string& line : *after) before->push_back(std::move(line));
+    while (before->size() > kMaxWaitingLines) before->pop_front();
+    *after = std::move(*before);
+    return true;
 }
 
 std::atomic<int>& LostFlag(int side) { return side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost; }
@@ -117,7 +129,8 @@ int CEngineCtrl::ReadLine(std::string& line) {
     if (ShowsInOutput(line)) {
         // Posted with a copy of the line: the reader goes on before the pane has shown it.
         if (!g_bPauseEngineText && m_hNotify[NOTIFY_ENGINE_OUTPUT])
-            platform::MainBus().Post(m_hNotify[NOTIFY_ENGINE_OUTPUT], platform::UM_ENGINETEXT, 0, side >> 5, line);
+            platform::MainBus().PostLatest(m_hNotify[NOTIFY_ENGINE_OUTPUT], platform::UM_ENGINETEXT, 0, side >> 5,
+                                           EngineTextLines{line}, FoldEngineText);
         if (m_bLog) WriteLog(line, side == SIDE_BLACK ? LOG_BLACK : LOG_RED);
     }
     return 1;

@@ -89,6 +89,25 @@ bool MessageBus::ServingSendFrom(std::thread::id sender) const {
     return std::find(m_serving.begin(), m_serving.end(), sender) != m_serving.end();
 }
 
+bool MessageBus::PostLatest(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload,
+                            const Fold& fold) {
+    Message newer{id, wparam, lparam, std::move(payload)};
+    {
+        std::lock_guard lock(m_mutex);
+        if (target == nullptr || !m_attached.contains(target)) {
+            return false;
+        }
+        const auto waiting = std::find_if(m_queue.rbegin(), m_queue.rend(), [&](const Queued& queued) {
+            return queued.target == target && queued.reply == nullptr && queued.message.id == id;
+        });
+        if (waiting != m_queue.rend() && (!fold || fold(waiting->message, newer))) {
+            waiting->message = std::move(newer);
+            return true;
+        }
+    }
+    return Enqueue({target, std::move(newer), nullptr, {}});
+}
+
 bool MessageBus::PostCommand(MessageTarget* target, unsigned commandId) {
     return Post(target, WM_COMMAND, commandId, 0);
 }

@@ -78,6 +78,15 @@ public:
     // or the handler throws before answering, and for a sender on another thread once shutdown
     // has begun. On the GUI thread a send is always a direct call, also during shutdown.
     LResult Send(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0, std::any payload = {});
+    // Posts a copy of a state that another thread renews many times a second (an engine's status,
+    // its analysis, its lines): unless a posted message of that id for that target waits
+    // undelivered, which the newer message then replaces in its place. However busy the window, at
+    // most one such message waits. fold (may be empty) is given the waiting message and the newer
+    // one first, to carry into the newer what only the waiting one said; it returns false when
+    // both must be delivered, and the newer then waits behind. It runs under the bus's lock.
+    using Fold = std::function<bool(Message& waiting, Message& newer)>;
+    bool PostLatest(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload,
+                    const Fold& fold = {});
     // WM_COMMAND with the command id in wparam: routed like any other message.
     bool PostCommand(MessageTarget* target, unsigned commandId);
     // The same, unless that command for that target is queued and not yet delivered: a refresh

@@ -11,6 +11,7 @@
 //                        no line end after it (lines that arrive together, the start of a line
 //                        with the line before it)
 //   flood N TEXT         write TEXT N times
+//   flood-for MS TEXT    write TEXT as fast as the reader takes it, for MS milliseconds
 //   babble TEXT          write TEXT for ever, recording but ignoring what it receives (an engine
 //                        that never stops printing and never listens again)
 //   sleep MS             pause
@@ -27,6 +28,7 @@
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,11 @@ void run(const std::vector<Action>& actions) {
             std::string burst;
             for (long i = 0; i < a.number; ++i) burst += a.text + g_eol;
             writeAll(burst);
+        } else if (a.verb == "flood-for") {
+            std::string burst;
+            for (int i = 0; i < 64; ++i) burst += a.text + g_eol;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a.number);
+            while (std::chrono::steady_clock::now() < end) writeAll(burst);
         } else if (a.verb == "babble") {
             babble(a.text);
         } else if (a.verb == "sleep") {
@@ -138,7 +145,7 @@ bool parseScript(const std::string& path, std::vector<Action>& startup, std::vec
             Action action{verb, rest, 0};
             if (verb == "sleep" || verb == "exit") {
                 action.number = std::atol(rest.c_str());
-            } else if (verb == "flood") {
+            } else if (verb == "flood" || verb == "flood-for") {
                 size_t gap = rest.find(' ');
                 action.number = std::atol(rest.substr(0, gap).c_str());
                 action.text = gap == std::string::npos ? "" : rest.substr(gap + 1);

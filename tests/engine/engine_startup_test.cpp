@@ -1,6 +1,7 @@
 // Loading engines for play: the lines each protocol is sent, the log, and engines that die.
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
+#include "engine/engine_text_log.h"
 #include "engine/option_command.h"
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
@@ -293,7 +294,8 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
     std::vector<std::pair<std::string, long>> shown;
     for (const auto& record : pane.Records()) {
         EXPECT_EQ(record.message.id, platform::UM_ENGINETEXT);
-        shown.emplace_back(std::any_cast<std::string>(record.message.payload), record.message.lparam);
+        for (const std::string& text : std::any_cast<EngineTextLines>(record.message.payload))
+            shown.emplace_back(text, record.message.lparam);
     }
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, long>>{{"info depth 2 score 12 pv h2e2 h9g7", 1},
                                                                 {"bestmove h2e2", 1}}));

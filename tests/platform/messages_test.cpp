@@ -63,6 +63,43 @@ TEST_F(MessageBusTest, PostedMessageCarriesACopyOfItsData) {
     EXPECT_EQ(std::any_cast<std::string>(records[0].message.payload), "h2e2 h9g7");
 }
 
+// A state renewed faster than the window takes it: the newest copy waits in the place of the
+// first, the fold carries what only the waiting copy said, and a fold that refuses leaves both.
+TEST_F(MessageBusTest, APostOfTheLatestStateReplacesTheCopyStillWaiting) {
+    RecordingTarget other;
+    bus.Attach(other);
+    bus.Post(&target, UM_ENGINESTATUS, 0, 0, std::string("reset"));
+    const MessageBus::Fold keepReset = [](Message& waiting, Message& newer) {
+        if (std::any_cast<std::string>(waiting.payload) == "reset") return false;
+        newer.wparam |= waiting.wparam;
+        return true;
+    };
+    for (int i = 1; i <= 1000; ++i) {
+        ASSERT_TRUE(bus.PostLatest(&target, UM_ENGINESTATUS, WParam{1} << (i % 3), i, std::string("copy"), keepReset));
+        ASSERT_TRUE(bus.PostLatest(&target, UM_ENGINEINFO_UPDATE, 0, i, std::to_string(i)));
+        ASSERT_TRUE(bus.PostLatest(&other, UM_ENGINEINFO_UPDATE, 0, -i, {}));
+    }
+    bus.PostCommand(&target, ID_THREADS_HASH_CHANGED);
+    EXPECT_FALSE(bus.PostLatest(nullptr, UM_ENGINESTATUS, 0, 0, {}));
+
+    EXPECT_EQ(bus.DispatchPending(), 5u);
+    EXPECT_EQ(target.Ids(),
+              (std::vector<unsigned>{UM_ENGINESTATUS, UM_ENGINESTATUS, UM_ENGINEINFO_UPDATE, WM_COMMAND}));
+    const auto records = target.Records();
+    EXPECT_EQ(std::any_cast<std::string>(records[0].message.payload), "reset");
+    EXPECT_EQ(records[1].message.lparam, 1000);
+    EXPECT_EQ(records[1].message.wparam, 7u) << "the news of every copy";
+    EXPECT_EQ(records[2].message.lparam, 1000);
+    EXPECT_EQ(std::any_cast<std::string>(records[2].message.payload), "1000");
+    ASSERT_EQ(other.Records().size(), 1u);
+    EXPECT_EQ(other.Records()[0].message.lparam, -1000);
+
+    // Once delivered, the next copy waits anew.
+    bus.PostLatest(&target, UM_ENGINEINFO_UPDATE, 0, 1001, {});
+    EXPECT_EQ(bus.DispatchPending(), 1u);
+    bus.Detach(other);
+}
+
 TEST_F(MessageBusTest, MessagesArriveInOrderWithTheirParameters) {
     bus.Post(&target, UM_ENGINEINFO_UPDATE, 7, 3);
     bus.PostCommand(&target, ID_THREADS_HASH_CHANGED);

@@ -39,8 +39,10 @@ CEngineBar::CEngineBar(QWidget* parent) : QWidget(parent), m_edit(new CRichEditC
 platform::LResult CEngineBar::OnMessage(platform::Message& message) {
     if (message.id != platform::UM_ENGINETEXT) return 0;
     if (!isVisible() || g_bPauseEngineText) return 0;
-    const auto* line = std::any_cast<std::string>(&message.payload);
-    std::string text = EngineTextToAppend(static_cast<int>(message.lparam), line ? *line : std::string());
+    const auto* waiting = std::any_cast<EngineTextLines>(&message.payload);
+    if (waiting == nullptr) return 0;
+    std::string text;
+    for (const std::string& line : *waiting) text += EngineTextToAppend(static_cast<int>(message.lparam), line);
     // The box holds lines; its own paragraph ends stand for the CR LF.
     if (text.size() >= 2) text.resize(text.size() - 2);
     std::string lines;

@@ -93,8 +93,7 @@ void EngineWait::Start() {
     g_engineStatus.flags = SF_RESET;
     g_engineStatus.name = ReadPlayer().m_strName;
     // Posted with its copy: the search must not wait for a busy window thread to start.
-    platform::MainBus().Post(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus);
-    g_engineStatus.flags = 0;
+    PostStatus();
     if (m_services.analysisPane) {
         g_engineInfo.Clear();
         std::memcpy(g_engineBestLine.board, m_board, sizeof g_engineBestLine.board);

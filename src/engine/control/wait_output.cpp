@@ -38,10 +38,23 @@ bool ReadAfter(const std::string& line, const char* keyword, T* value) {
     return true;
 }
 
+// A newer status block takes the place of one the frame has not shown yet, with the news of both:
+// its fields hold the latest values. A reset (a new wait's engine name) is shown before what
+// follows it.
+bool FoldStatus(platform::Message& waiting, platform::Message& newer) {
+    const auto* before = std::any_cast<ENGINE_STATUS>(&waiting.payload);
+    auto* after = std::any_cast<ENGINE_STATUS>(&newer.payload);
+    if (before == nullptr || after == nullptr || (before->flags & SF_RESET)) return false;
+    after->flags |= before->flags;
+    return true;
+}
+
 }  // namespace
 
+// The copies below go to the windows with every pass and line, faster than a busy window may
+// take them: each replaces its own kind's copy still waiting, so they never pile up.
 void EngineWait::PostStatus() {
-    platform::MainBus().Post(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus);
+    platform::MainBus().PostLatest(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus, FoldStatus);
     // The copy carries the news; what is new from here on starts afresh.
     g_engineStatus.flags = 0;
 }
@@ -49,8 +62,8 @@ void EngineWait::PostStatus() {
 void EngineWait::PostInfoUpdate() {
     if (m_services.analysisPane) {
         EngineInfoUpdate update{g_engineBestLine, g_engineInfo.Records()};
-        platform::MainBus().Post(m_services.analysisPane, platform::UM_ENGINEINFO_UPDATE, 0, g_engineInfo.Count(),
-                                 std::move(update));
+        platform::MainBus().PostLatest(m_services.analysisPane, platform::UM_ENGINEINFO_UPDATE, 0, g_engineInfo.Count(),
+                                       std::move(update));
     }
     g_bEngineInfoDirty = false;
 }
@@ -58,7 +71,8 @@ void EngineWait::PostInfoUpdate() {
 // Posted with its copy of the line: the arrows follow the search, which never waits for them.
 void EngineWait::PostBestLine() {
     if (!g_bDrawArrow) return;
-    platform::MainBus().Post(m_services.mainFrame, platform::UM_ENGINEBESTLINE, 0, m_bestLineCount++, g_engineBestLine);
+    platform::MainBus().PostLatest(m_services.mainFrame, platform::UM_ENGINEBESTLINE, 0, m_bestLineCount++,
+                                   g_engineBestLine);
 }
 
 void EngineWait::InterpretLine(const std::string& line) {

@@ -3,6 +3,8 @@
 // The game goes on or ends with a verdict, and shutdown stays prompt.
 #include "engine/control/control_fixture.h"
 
+#include "engine/engine_output.h"
+#include "engine/engine_text_log.h"
 #include "platform/format_text.h"
 #include "play/verdict_texts.h"
 
@@ -60,6 +62,66 @@ TEST_F(ControlTest, AnAnswerFollowedByEndlessOutputIsPlayed) {
     doc->StopAll();
     EXPECT_TRUE(doc->ControlThreadEnded());
     EXPECT_TRUE(ChildPids().empty()) << "the engine was ended";
+}
+
+// The windows of the flood test: each keeps only how many messages it took, how many engine
+// lines reached it and the last analysis it was given.
+class TallyWindow : public platform::MessageTarget {
+public:
+    platform::LResult OnMessage(platform::Message& message) override {
+        ++messages;
+        if (const auto* lines = std::any_cast<EngineTextLines>(&message.payload)) engineLines += lines->size();
+        if (const auto* update = std::any_cast<EngineInfoUpdate>(&message.payload))
+            analysisRecords = update->records.size();
+        return 0;
+    }
+    std::size_t messages = 0, engineLines = 0, analysisRecords = 0;
+};
+
+class FloodTest : public ControlTest {
+protected:
+    void SetUp() override {
+        platform::MainBus().Attach(analysis);
+        platform::MainBus().Attach(output);
+        ControlTest::SetUp();
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        platform::MainBus().Detach(analysis);
+        platform::MainBus().Detach(output);
+    }
+    void AddWindows(CChessDoc::Windows& windows) override { windows.control.analysisPane = &analysis; }
+    TallyWindow analysis, output;
+};
+
+// An engine prints info lines with variations as fast as it is read, for ten seconds, while the
+// windows take their messages only ten times a second: what waits for them stays a few messages
+// (each window's newest copy of the status, the analysis and the lines not yet shown), not one
+// per line, and the engine's answer is played when it comes.
+TEST_F(FloodTest, AnEngineFloodingInfoLinesFillsNoQueueAndItsAnswerIsPlayed) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "flood-for 10000 info depth 12 seldepth 20 score 33 time 500 nodes 900000 nps 1800000 pv h2e2 h9g7 b0c2 "
+        "b9c7 a0b0 a9b9\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->Ctrl().m_hNotify[CEngineCtrl::NOTIFY_ENGINE_OUTPUT] = &output;
+    g_bDrawArrow = 1;
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    std::size_t mostAtOnce = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kEngineHang;
+    while (doc->PlayedPly() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);  // the window thread is busy elsewhere meanwhile
+        mostAtOnce = std::max(mostAtOnce, platform::MainBus().DispatchPending());
+    }
+    ASSERT_EQ(doc->PlayedPly(), 2) << "the answer was played";
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+    EXPECT_LE(mostAtOnce, 16u) << "messages waiting for the windows at once";
+    // The lines did come, many at a time, and the analysis holds the newest records.
+    EXPECT_GT(output.engineLines, output.messages * 10);
+    EXPECT_EQ(analysis.analysisRecords, static_cast<std::size_t>(EngineInfoTable::kMaxRecords));
+    doc->StopAll();
 }
 
 // Told to move now, the engine floods lines and never answers: the drain gives it up after its
