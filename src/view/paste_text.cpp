@@ -282,9 +282,17 @@ PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit) {
     return {};
 }
 
-int PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame) {
-    startNewGame();
+PasteOutcome PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame,
+                            int* played) {
     const FenPart part = FindFenPart(text);
+    // A FEN part without a "/" is no position (the first tag of a pasted PGN game, a list with a
+    // dash in it): the moves start from the start position.
+    const bool namesPosition = part.fen && part.fen->find('/') != std::string::npos;
+    auto scratch = std::make_unique<CChessGame>();
+    if (namesPosition && SetPosition(part.fen->c_str(), scratch.get()) != 1) return {kPasteErrorText};
+    startNewGame();
     if (part.fen) SetPosition(part.fen->c_str(), &game);
-    return PasteMoveList(text, part.scanStart, game);
+    const int count = PasteMoveList(text, part.scanStart, game);
+    if (played != nullptr) *played = count;
+    return {};
 }

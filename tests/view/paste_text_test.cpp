@@ -139,7 +139,7 @@ TEST(PasteRoundTrips, Table) {
         game->Clear();
         SetPosition("4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", game.get());  // the game before the paste
         if (c.movePaste)
-            PasteMovesText(c.text, *game, NewGameOf(*game));
+            ASSERT_TRUE(PasteMovesText(c.text, *game, NewGameOf(*game)));
         else
             ASSERT_TRUE(PastePositionText(c.text, *game, NewGameOf(*game)));
         EXPECT_EQ(Placement(game->GetFen(game->m_nPly)), Placement(c.fen));
@@ -163,8 +163,11 @@ TEST(PasteRoundTrips, CopiedTextsOfARealGame) {
         auto game = std::make_unique<CChessGame>();
         if (text == &*dhtml)
             ASSERT_TRUE(PastePositionText(*text, *game, NewGameOf(*game)));
-        else
-            EXPECT_EQ(PasteMovesText(*text, *game, NewGameOf(*game)), 25);
+        else {
+            int played = 0;
+            EXPECT_TRUE(PasteMovesText(*text, *game, NewGameOf(*game), &played));
+            EXPECT_EQ(played, 25);
+        }
         EXPECT_EQ(MovesOf(*game), MovesOf(*original));
         EXPECT_EQ(game->GetFen(game->m_nPly), endFen);
         for (int ply = 1; ply < game->m_nLastPly; ++ply) EXPECT_EQ(game->NotationAt(ply), original->NotationAt(ply));
@@ -193,7 +196,9 @@ TEST(PasteRoundTrips, EngineLinesOfARealGamePlayEachMoveOnce) {
         const std::vector<std::string> rest(all.begin() + (ply - 1), all.end());
         for (const std::string& text : {line, line.substr(0, line.find_last_not_of(' ') + 1)}) {
             auto game = std::make_unique<CChessGame>();
-            EXPECT_EQ(PasteMovesText(text, *game, NewGameOf(*game)), static_cast<int>(rest.size()));
+            int played = 0;
+            EXPECT_TRUE(PasteMovesText(text, *game, NewGameOf(*game), &played));
+            EXPECT_EQ(played, static_cast<int>(rest.size()));
             EXPECT_EQ(MovesOf(*game), rest);
             EXPECT_EQ(game->m_nLastPly, last - ply + 1);
             // The position paste of the same line keeps the listed moves too, once.
@@ -257,8 +262,45 @@ TEST(PastePositionRefusal, TextThatSetsUpNoPositionIsRefusedAndTheGameStays) {
         EXPECT_EQ(edit.board[0x37], 16);
     }
     auto game = GameFromFen(kAfterCannon);
-    EXPECT_EQ(PasteMovesText("hello", *game, NewGameOf(*game)), 0);
+    int played = -1;
+    EXPECT_TRUE(PasteMovesText("hello", *game, NewGameOf(*game), &played));
+    EXPECT_EQ(played, 0);
     EXPECT_EQ(game->GetFen(game->m_nPly), START_FEN);
+}
+
+// A move list behind a position that cannot be read belongs to that position: the move paste
+// refuses it, naming the position, and the game on the board stays. A text with no position in
+// it (a PGN game's first tag) is played from the start position.
+TEST(PasteMovesRefusal, MovesBehindAPositionThatCannotBeReadAreRefused) {
+    struct Case {
+        const char* text;
+        bool refused;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {"[FEN \"rnbakabnr/9/1c5c1 w - - 0 1\"] h2e2 h9g7 ", true, {}},
+        {"xyz/abc w moves h2e2 h9g7", true, {}},
+        {"position fen 9/9/9 w - - 0 1 moves h2e2", true, {}},
+        {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKAB w - h2e2 h9g7 ", true, {}},
+        {"[Event \"Cup\"]\n1. h2e2 h9g7 ", false, {"h2e2", "h9g7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto game = GameFromFen(kAfterCannon);
+        bool newGameStarted = false;
+        const PasteOutcome outcome = PasteMovesText(c.text, *game, [&] {
+            newGameStarted = true;
+            game->Clear();
+            SetPosition(START_FEN, game.get());
+        });
+        EXPECT_EQ(outcome.refusal, c.refused ? kPasteErrorText : nullptr);
+        EXPECT_EQ(newGameStarted, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(game->GetFen(game->m_nPly), kAfterCannon);
+        } else {
+            EXPECT_EQ(MovesOf(*game), c.moves);
+        }
+    }
 }
 
 TEST(PasteDhtmlXQ, ABrokenStartFieldIsRefusedWithTheWebRecordsMessageAndTheGameStays) {
@@ -355,7 +397,9 @@ TEST(PasteLongLists, StopAtTheEndOfTheHistory) {
         groups += "7747706247776270";
     }
     auto game = std::make_unique<CChessGame>();
-    EXPECT_EQ(PasteMovesText(coordinates, *game, NewGameOf(*game)), MAX_PLIES - 2);
+    int played = 0;
+    EXPECT_TRUE(PasteMovesText(coordinates, *game, NewGameOf(*game), &played));
+    EXPECT_EQ(played, MAX_PLIES - 2);
     EXPECT_EQ(game->m_nLastPly, MAX_PLIES - 1);
     auto start = GameFromFen(START_FEN);
     const std::string dhtml = "[DhtmlXQ_binit]" + DhtmlXQStartDigits(start->m_pieceSquare) +

@@ -168,7 +168,11 @@ void ViewClipboardCommands::PastePosition() {
 
 void ViewClipboardCommands::PasteMoves() {
     const std::string text = platform::QStringToGbk(QApplication::clipboard()->text());
-    PasteMovesText(text, m_doc.Game(), [this] { StartNewGame(); });
+    const PasteOutcome outcome = PasteMovesText(text, m_doc.Game(), [this] { StartNewGame(); });
+    if (!outcome) {
+        platform::AskUser(outcome.refusal, {}, platform::Buttons::Ok, platform::Icon::None);
+        return;
+    }
     g_nGameResult = 0;
     ShowNewPosition();
 }

@@ -113,6 +113,14 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
     EXPECT_EQ(Game().m_nLastPly, 3);
     EXPECT_EQ(g_nGameResult.load(), RESULT_NONE);
     EXPECT_EQ(app->View()->Copy().ply, 3);
+
+    // Moves behind a position that cannot be read are refused too: the game stays.
+    const std::string pasted = Game().GetFen(Game().m_nPly);
+    SetClipboardGbk("[FEN \"rnbakabnr/9/1c5c1 w - - 0 1\"]\r\nh2e2 h9g7 ");
+    ASSERT_TRUE(Run(32852));
+    EXPECT_EQ(Asked(kPasteErrorText), 3u);
+    EXPECT_EQ(Game().m_nLastPly, 3);
+    EXPECT_EQ(Game().GetFen(Game().m_nPly), pasted);
 }
 
 TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
