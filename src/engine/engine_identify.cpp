@@ -12,6 +12,7 @@
 #include "platform/ticks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 namespace {
@@ -216,12 +217,16 @@ bool EngineDialogue::Answer(const std::string& line) {
 
 bool EngineDialogue::RunAnswers() {
     const engine::EngineTimings& t = engine::engineTimings();
-    int failPolls = m_mode == Mode::Add ? t.addIdleFailPolls : t.loadIdleFailPolls;
+    const int failPolls = m_mode == Mode::Add ? t.addIdleFailPolls : t.loadIdleFailPolls;
+    // One bound for the whole dialogue: an engine that answers every handshake and never gets
+    // ready, or lists options without end, is no more answering than a silent one.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(t.identifyLimitMs);
     int idle = 0;
     // A program that quits does not wait for an engine that is still coming up.
-    for (int round = 0; round < t.maxRounds && !g_bQuit; ++round) {
+    while (!g_bQuit && std::chrono::steady_clock::now() < giveUp) {
         std::string line;
         if (m_channel.read(line)) {
+            // What the engine has written is read at once, line after line.
             if (!IsEchoOfHandshake(line)) idle = 0;
             if (Answer(line)) return m_id.protocol != PROTOCOL_UNKNOWN;
         } else {
@@ -229,8 +234,8 @@ bool EngineDialogue::RunAnswers() {
             if (idle >= failPolls) return false;
             if (idle == t.handshakeRepeatPoll) SendHandshake();
             SleepMs(t.idlePollMs);
+            SleepMs(t.roundMs);
         }
-        SleepMs(t.roundMs);
         if (m_channel.pump) m_channel.pump();
     }
     return false;

@@ -31,12 +31,12 @@ void MakeLogFolder(const std::string& engineFolder) {
 }  // namespace
 
 // Reads and drops what the command side's engine has written: up to maxRounds further lines,
-// each after a dispatch of messages and a pause.
+// each after a dispatch of messages and a pause. A program that quits stops reading.
 void CEngineCtrl::DrainSide(int maxRounds) {
     const engine::EngineTimings& t = engine::engineTimings();
     Wait(t.drainWaitMs);
     std::string line;
-    for (int i = 0; i < maxRounds && ReadLine(line); ++i) {
+    for (int i = 0; i < maxRounds && !g_bQuit && ReadLine(line); ++i) {
         Pump();
         Wait(t.drainWaitMs);
     }

@@ -33,7 +33,9 @@ struct EngineTimings {
     int handshakeRepeatPoll = 100;  // silent polls in a row before the handshake is repeated
     int addIdleFailPolls = 151;     // silent polls in a row that end an addition
     int loadIdleFailPolls = 301;    // ... that end a load
-    int maxRounds = 6000;           // rounds in all before an identification fails
+    // An identification ends after this long in all, however much the engine says meanwhile: as
+    // long as the silent polls that end a load take.
+    int identifyLimitMs = 33000;
     // Reading what an engine still has to say.
     int drainWaitMs = 100;   // before and between the drain reads
     int drainRounds = 100;   // drain reads at most

@@ -58,7 +58,6 @@ TEST(EngineFuzz, IdentificationTakesAnyLines) {
     t.idlePollMs = 0;
     t.roundMs = 0;
     t.initProgressRounds = 3;
-    t.maxRounds = 200;
     std::mt19937 rng(20161007);
     for (int round = 0; round < 3000; ++round) {
         std::deque<std::string> lines;

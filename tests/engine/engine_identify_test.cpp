@@ -24,7 +24,7 @@ TEST(EngineTimingsRecord, DefaultsAreTheProgramsValues) {
     EXPECT_EQ(t.handshakeRepeatPoll, 100);
     EXPECT_EQ(t.addIdleFailPolls, 151);
     EXPECT_EQ(t.loadIdleFailPolls, 301);
-    EXPECT_EQ(t.maxRounds, 6000);
+    EXPECT_EQ(t.identifyLimitMs, 33000);
     EXPECT_EQ(t.drainWaitMs, 100);
     EXPECT_EQ(t.drainRounds, 100);
     EXPECT_EQ(t.loadSettleMs, 100);
@@ -176,8 +176,6 @@ TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
         // A program that only echoes what it is sent is as silent as the first.
         {"echo", "on ucci\nsay ucci\non uci\nsay uci\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
     };
-    // Far more rounds than the silent polls: an echo taken for talk would repeat the handshake.
-    engine::engineTimings().maxRounds = 1000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string engine = folder.addFakeEngine(c.name, c.script);
@@ -190,8 +188,8 @@ TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
     }
 }
 
-TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {
-    engine::engineTimings().maxRounds = 300;
+TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsWhenItsTimeIsUp) {
+    engine::engineTimings().identifyLimitMs = 1000;
     std::string engine = folder.addFakeEngine("chatter", "flood 2000 info string still starting\n");
     CEngineCtrl ctrl(services());
     EXPECT_EQ(ctrl.AddEngine(engine, nullptr), 0);

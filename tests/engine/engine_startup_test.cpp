@@ -441,6 +441,69 @@ TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     ctrl.QuitEngine(SIDE_BLACK);
 }
 
+// An engine that answers the handshake with "uciok" but never answers "isready": the load gives up
+// once its one bound is spent, however often the engine answers the handshake said again, and the
+// side stays free. A quitting program ends the load at once.
+TEST_F(LoadEngineTest, AnEngineThatNeverGetsReadyIsGivenUpWithinTheLoadsBound) {
+    const std::string script = "on uci\nsay id name NeverReady\nsay uciok\n";
+    engine::EngineTimings& t = engine::engineTimings();
+    t.idlePollMs = 5;
+    t.roundMs = 1;
+    t.handshakeRepeatPoll = 20;  // said again after some 120 ms of silence
+    t.identifyLimitMs = 1000;
+    const std::string engine = folder.addFakeEngine("engines/never-ready", script);
+    {
+        CEngineCtrl ctrl(services());
+        EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, PROTOCOL_UCI, engine, nullptr), 0);
+        EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+        EXPECT_EQ(ctrl.m_nRunning, 0);
+    }
+    const Lines got = TestFolder::received(engine);
+    const auto handshakes = std::count(got.begin(), got.end(), "uci");
+    EXPECT_GE(handshakes, 2) << "the handshake was said again";
+    EXPECT_LE(handshakes, 1000 / (20 * 6) + 1) << "no more often than the bound lets it";
+
+    // With the program's own pauses and bound, a quit ends the load before the handshake is said
+    // again.
+    t = patient;
+    t.identifyLimitMs = engine::EngineTimings{}.identifyLimitMs;
+    const std::string second = folder.addFakeEngine("engines/never-ready-2", script);
+    std::thread quitter([&] {
+        const auto deadline = std::chrono::steady_clock::now() + kEngineHang;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Lines heard = TestFolder::received(second);
+            if (std::find(heard.begin(), heard.end(), "isready") != heard.end()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        g_bQuit = 1;
+    });
+    {
+        CEngineCtrl ctrl(services());
+        EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, PROTOCOL_UCI, second, nullptr), 0);
+    }
+    quitter.join();
+    g_bQuit = 0;
+    const Lines heard = TestFolder::received(second);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "uci"), 1);
+}
+
+// An engine that lists 200,000 options before "uciok" is read at full speed and loaded.
+TEST_F(LoadEngineTest, AnEngineListingOptionsWithoutEndIsReadAtFullSpeed) {
+    engine::engineTimings().identifyLimitMs = engine::EngineTimings{}.identifyLimitMs;
+    const std::string engine = folder.addFakeEngine("engines/many-options",
+                                                    "on uci\nsay id name ManyOptions\n"
+                                                    "flood 200000 option name Switch type check default false\n"
+                                                    "say option name Hash type spin default 16 min 1 max 1024\n"
+                                                    "say uciok\non isready\nsay readyok\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, PROTOCOL_UCI, engine, nullptr), PROTOCOL_UCI);
+    EXPECT_EQ(ctrl.m_cur[1].m_offeredOptions.size(), 200001u);
+    ctrl.QuitEngine(SIDE_RED);
+    // The option listed last was taken as offered.
+    const Lines got = TestFolder::received(engine);
+    EXPECT_NE(std::find(got.begin(), got.end(), "setoption name Hash value 256"), got.end());
+}
+
 // A UCI engine that plays many games is told to play xiangqi only when its list of games names
 // xiangqi itself, wherever the name stands in the list, however long the list.
 TEST_F(LoadEngineTest, TheVariantOptionIsMatchedByWholeNames) {

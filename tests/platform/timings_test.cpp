@@ -27,7 +27,7 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(e.handshakeRepeatPoll, 100);
     EXPECT_EQ(e.addIdleFailPolls, 151);
     EXPECT_EQ(e.loadIdleFailPolls, 301);
-    EXPECT_EQ(e.maxRounds, 6000);
+    EXPECT_EQ(e.identifyLimitMs, 33000);
     EXPECT_EQ(e.drainWaitMs, 100);
     EXPECT_EQ(e.drainRounds, 100);
     EXPECT_EQ(e.loadSettleMs, 100);

@@ -148,8 +148,8 @@ TEST_F(DesktopOpenerTest, AFailureIsSaidNamingTheFileAndNoOpenerIsLeftBehind) {
         }
         ASSERT_TRUE(ProcessEventsUntil([&] {
             return ChildrenOfThisProcess() == childrenBefore && user.texts.size() == boxes + (c.said ? 1 : 0);
-        })) << ChildrenOfThisProcess() - childrenBefore << " children left, " << user.texts.size() - boxes
-            << " boxes";
+        })) << ChildrenOfThisProcess() - childrenBefore
+            << " children left, " << user.texts.size() - boxes << " boxes";
         if (c.said) {
             EXPECT_EQ(user.texts.back(), GbkToQString(DesktopCannotOpenText(file)));
             EXPECT_EQ(user.childrenWhileUp.back(), childrenBefore) << "the opener was reaped before the box";
