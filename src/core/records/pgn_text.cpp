@@ -22,9 +22,10 @@ bool CommentOpenAfter(std::string_view line, bool openBefore) {
 }
 
 size_t GameLineCursor::GameLength() {
-    // Where reading stopped, a comment may open after the last token read: the last line is
-    // looked at whole, from the state it began in. Lines are looked at from the first move line on.
-    bool open = m_cut && m_movesSeen && CommentOpenAfter(m_last, m_lastInComment);
+    // Where reading stopped within a line, a comment may open after the last token read: that
+    // line is looked at whole, from the state it began in; a line read to its end closed its
+    // comments. Lines are looked at from the first move line on.
+    bool open = m_cut && m_movesSeen && m_stoppedWithin && CommentOpenAfter(m_last, m_lastInComment);
     std::string_view line;
     while (Take(line, open))
         if (m_cut && m_movesSeen) open = CommentOpenAfter(line, open);
