@@ -147,7 +147,10 @@ PgnParser::Outcome PgnParser::Run() {
         // A tag line after the moves starts the next game of the file.
         if (m_inMoves && line[0] == '[') break;
         if (!m_inMoves) EnterMoveSection();
-        if (!MoveLine(line)) break;
+        if (!MoveLine(line)) {
+            m_lines.StoppedWithinLine();
+            break;
+        }
     }
     if (m_needsBig5) return Outcome::NEEDS_BIG5;
     if (m_needsUtf8) return Outcome::NEEDS_UTF8;
@@ -289,8 +292,9 @@ void PgnParser::EnterMoveSection() {
 
 // What a character of the move text can begin.
 enum class Lead : uint8_t {
-    NOTHING,       // move numbers, dots, end-of-file marks: passed over
-    BLANK,         // passed over; ends a Chinese move (these two first: MoveLine skips both at once)
+    NOTHING,  // move numbers, dots, end-of-file marks: passed over
+    BLANK,    // passed over; ends a Chinese move (these two first: MoveLine skips both at once)
+    // What stands between moves (these four before the moves: MoveLine tells them apart at once)
     RESULT,        // "0", "1", "*": a result, or else passed over
     COMMENT,       // "{"
     LINE_COMMENT,  // ";": a comment to the line's end
@@ -333,9 +337,17 @@ bool PgnParser::MoveLine(std::string_view line) {
     size_t shortened = 0;
     size_t i = 0;
     while (i < line.size()) {
-        // Move numbers and blanks stand before every move: passed over in a loop of their own.
-        while (kLeads[static_cast<unsigned char>(line[i])] <= Lead::BLANK)
-            if (++i == line.size()) return true;
+        // Move numbers and blanks stand before every move: passed over in a loop of their own, on
+        // copies the loop keeps in registers (comments and variations take the line and the place
+        // by reference).
+        {
+            const char* const bytes = line.data();
+            const size_t size = line.size();
+            size_t at = i;
+            while (kLeads[static_cast<unsigned char>(bytes[at])] <= Lead::BLANK)
+                if (++at == size) return true;
+            i = at;
+        }
         const Lead lead = kLeads[static_cast<unsigned char>(line[i])];
         if (inPlace && lead != Lead::RESULT && lead != Lead::LETTER) {
             char gbk[8];
@@ -354,26 +366,27 @@ bool PgnParser::MoveLine(std::string_view line) {
             inPlace = false;
             continue;
         }
+        // Results, comments and variations stand between the moves: one test passes a move by them.
+        if (lead < Lead::LETTER) {
+            switch (lead) {
+                case Lead::RESULT:
+                    if (records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+                    ++i;
+                    continue;
+                case Lead::COMMENT:
+                    ++i;
+                    if (!Comment(line, i, &m_game.m_comments[m_game.m_nPly - 1])) return false;
+                    continue;
+                case Lead::LINE_COMMENT:
+                    LineComment(line.substr(i + 1));
+                    return true;
+                default:  // a variation
+                    ++i;
+                    if (!PassVariation(line, i)) return false;
+                    continue;
+            }
+        }
         const std::string_view rest = line.substr(i);
-        if (lead == Lead::RESULT) {
-            if (records::pgn::ResultTokenLength(rest) > 0) return false;
-            ++i;
-            continue;
-        }
-        if (lead == Lead::COMMENT) {
-            ++i;
-            if (!Comment(line, i, &m_game.m_comments[m_game.m_nPly - 1])) return false;
-            continue;
-        }
-        if (lead == Lead::LINE_COMMENT) {
-            LineComment(line.substr(i + 1));
-            return true;
-        }
-        if (lead == Lead::VARIATION) {
-            ++i;
-            if (!PassVariation(line, i)) return false;
-            continue;
-        }
         if (m_form == MoveForm::UNKNOWN && !DecideForm(line, i)) return false;
         size_t taken = 0;
         if (m_form == MoveForm::COORDINATE && lead == Lead::LETTER)

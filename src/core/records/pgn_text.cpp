@@ -7,24 +7,33 @@ namespace records::pgn {
 bool CommentOpenAfter(std::string_view line, bool openBefore) {
     bool open = openBefore;
     if (!open && !line.empty() && line[0] == '%') return false;
-    for (size_t at = 0;;) {
+    // The library's search for one byte at a time: its search for any of a set calls it for every
+    // byte of the line.
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (at < end) {
+        const auto left = [&](const char* from) { return static_cast<size_t>(end - from); };
         if (open) {
-            const size_t close = line.find('}', at);
-            if (close == std::string_view::npos) return true;
+            const auto* close = static_cast<const char*>(std::memchr(at, '}', left(at)));
+            if (close == nullptr) return true;
             at = close + 1;
             open = false;
+            continue;
         }
-        const size_t mark = line.find_first_of("{;", at);
-        if (mark == std::string_view::npos || line[mark] == ';') return false;
-        at = mark + 1;
+        const auto* brace = static_cast<const char*>(std::memchr(at, '{', left(at)));
+        const char* const before = brace == nullptr ? end : brace;
+        if (brace == nullptr || std::memchr(at, ';', static_cast<size_t>(before - at)) != nullptr) return false;
+        at = brace + 1;
         open = true;
     }
+    return open;
 }
 
 size_t GameLineCursor::GameLength() {
-    // Where reading stopped, a comment may open after the last token read: the last line is
-    // looked at whole, from the state it began in. Lines are looked at from the first move line on.
-    bool open = m_cut && m_movesSeen && CommentOpenAfter(m_last, m_lastInComment);
+    // Where reading stopped within a line, a comment may open after the last token read: that
+    // line is looked at whole, from the state it began in; a line read to its end closed its
+    // comments. Lines are looked at from the first move line on.
+    bool open = m_cut && m_movesSeen && m_stoppedWithin && CommentOpenAfter(m_last, m_lastInComment);
     std::string_view line;
     while (Take(line, open))
         if (m_cut && m_movesSeen) open = CommentOpenAfter(line, open);

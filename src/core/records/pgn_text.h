@@ -69,8 +69,10 @@ public:
     [[gnu::always_inline]] bool Next(std::string_view& line) { return Take(line, false); }
     // The next line of a "{" comment left open by the last: comment text, whatever it starts with.
     bool NextInComment(std::string_view& line) { return Take(line, true); }
+    // Reading stopped before the end of the last line taken: a comment may open in its rest.
+    void StoppedWithinLine() { m_stoppedWithin = true; }
     // The game's length in bytes: its lines not yet taken are passed over, and so are the
-    // comments they hold (the rest of the last line taken is looked at for comments too).
+    // comments they hold.
     size_t GameLength();
 
 private:
@@ -111,6 +113,7 @@ private:
     size_t m_end = 0;
     std::string_view m_last;       // the last line taken
     bool m_lastInComment = false;  // it began inside a "{" comment
+    bool m_stoppedWithin = false;
 };
 
 // Length of the first game of `text`: up to the first tag line that follows a move line outside

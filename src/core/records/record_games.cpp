@@ -25,9 +25,15 @@ bool IsBlankLine(std::string_view line) {
 // Whether a "{" comment is open after the whole lines from `from` to `to`, given whether one was
 // open before them.
 bool CommentOpenAfterLines(const char* from, const char* to, bool open) {
-    // Most games hold no comment at all: without a "{" none opens, and the lines need no look.
-    if (!open && std::memchr(from, '{', static_cast<std::size_t>(to - from)) == nullptr) return false;
+    // Only a line that holds a brace can change whether a comment is open: the search goes from
+    // one to the next (most games hold none at all), and each is looked at from its line's start,
+    // where a ";" or "%" before the brace makes it comment text.
     while (from < to) {
+        const auto* brace =
+            static_cast<const char*>(std::memchr(from, open ? '}' : '{', static_cast<std::size_t>(to - from)));
+        if (brace == nullptr) return open;
+        if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(brace - from))))
+            from = newline + 1;
         const char* newline = pgn::FindNewline(from, to);
         open = pgn::CommentOpenAfter(std::string_view(from, static_cast<std::size_t>(newline - from)), open);
         from = newline + 1;
