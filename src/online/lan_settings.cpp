@@ -50,9 +50,7 @@ std::optional<std::array<int, 4>> TypedAddressFields(std::string_view typed) {
     return fields;
 }
 
-std::string ServerAddressRefusal(std::string_view typed) {
-    return std::string(kLanNeedServerAddress).append(typed);
-}
+std::string ServerAddressRefusal(std::string_view typed) { return std::string(kLanNeedServerAddress).append(typed); }
 
 LanSetValues LanSetValues::Load() {
     const SettingFile settings;

@@ -184,11 +184,20 @@ TEST_F(LanWindowsTest, TheServerAddressIsTakenAsTypedAndShownAsWrittenNextTime) 
         const char* stored;  // nullptr: refused
     };
     const Case cases[] = {
-        {"192.168.1.5", "192.168.1.5"}, {"127.0.0.1", "127.0.0.1"},     {"192.168.0.12", "192.168.0.12"},
-        {"10.0.0.200", "10.0.0.200"},   {" 172.16.5.4 ", "172.16.5.4"}, {"255.255.255.255", "255.255.255.255"},
-        {"192.168.300.1", nullptr},     {"0.1.2.3", nullptr},           {"192.168.1", nullptr},
-        {"1.2.3.4.5", nullptr},         {"host.lan", nullptr},          {"192..1.5", nullptr},
-        {"1.2.3.0004", nullptr},        {"", nullptr},
+        {"192.168.1.5", "192.168.1.5"},
+        {"127.0.0.1", "127.0.0.1"},
+        {"192.168.0.12", "192.168.0.12"},
+        {"10.0.0.200", "10.0.0.200"},
+        {" 172.16.5.4 ", "172.16.5.4"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"192.168.300.1", nullptr},
+        {"0.1.2.3", nullptr},
+        {"192.168.1", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"host.lan", nullptr},
+        {"192..1.5", nullptr},
+        {"1.2.3.0004", nullptr},
+        {"", nullptr},
     };
     const std::string before = "10.1.2.3";
     for (const Case& c : cases) {
@@ -215,7 +224,8 @@ TEST_F(LanWindowsTest, TheServerAddressIsTakenAsTypedAndShownAsWrittenNextTime) 
         } else {
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             ASSERT_EQ(prompter.Asked().size(), askedBefore + 1);
-            EXPECT_EQ(prompter.Asked().back().text, online::ServerAddressRefusal(QString::fromLatin1(c.typed).trimmed().toStdString()));
+            EXPECT_EQ(prompter.Asked().back().text,
+                      online::ServerAddressRefusal(QString::fromLatin1(c.typed).trimmed().toStdString()));
             EXPECT_EQ(SettingFile().ReadSettingString("LanSet", "ServerIP", ""), before);
         }
     }
