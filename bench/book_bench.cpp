@@ -1,24 +1,30 @@
 // Targets: at least 2,000 games per second added to a new book (with the synchronous setting an
 // opened book runs with), as a collection goes in (a transaction per few thousand games), for the
 // real games and for generated games of random legal play (10,000, 40 to 160 plies each: mostly
-// positions no other game reached, so nearly every move is a new row); and under 200
-// microseconds per lookup with 8 open books.
+// positions no other game reached, so nearly every move is a new row); the same over every
+// 10,000 games of a new book grown to 100,000, and for the real games added to books of 10,000,
+// 100,000 and 300,000 generated games just opened; a first write to such a book in under a
+// second; and under 200 microseconds per lookup with 8 open books.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "book/book_add_batch.h"
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
 #include "core/chess_game.h"
 #include "generated_games.h"
+#include "platform/sqlite_db.h"
 #include "recorded_line.h"
 
 namespace {
@@ -31,12 +37,13 @@ const std::vector<RecordedLine>& Games() {
     return lines;
 }
 
+// A folder of its own for each use, inside the run's scratch folder.
 std::filesystem::path ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
+    static int made = 0;
+    const std::filesystem::path folder = BenchScratch::Folder() / ("part" + std::to_string(made++));
+    std::filesystem::create_directories(folder);
+    return folder;
 }
-
 // Random legal play from the start position; QORVEL_BOOK_GAMES sets their number (10,000 by
 // default; fewer for a run under callgrind).
 const std::vector<RecordedLine>& GeneratedGames() {
@@ -80,6 +87,173 @@ void BM_AddGames(benchmark::State& state) { AddGames(state, Games()); }
 BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 void BM_AddGeneratedGames(benchmark::State& state) { AddGames(state, GeneratedGames()); }
 BENCHMARK(BM_AddGeneratedGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Growing books: generated games added to one new book through one batch, as a collection goes
+// in. The books at 10,000, 100,000 and (QORVEL_LARGE_BOOK_GAMES, 300,000 by default) games are
+// kept as copies for the benchmarks that add to a large book. Making the games is not timed.
+class GrowingBook {
+public:
+    static GrowingBook& Get() {
+        static GrowingBook book;
+        return book;
+    }
+    // The copy of the book when it held `games` games, made on first use.
+    std::string CopyAt(std::uint64_t games) {
+        GrowTo(games);
+        return copies.at(games);
+    }
+    double GamesPerSecond(std::uint64_t from, std::uint64_t to) const {
+        double seconds = 0;
+        for (std::uint64_t g = from / kStep; g < to / kStep; ++g) seconds += stepSeconds.at(g);
+        return static_cast<double>(to - from) / seconds;
+    }
+    void GrowTo(std::uint64_t games) {
+        while (added < games) {
+            std::vector<RecordedLine> step;
+            for (std::uint64_t seed = added + 1; seed <= added + kStep; ++seed)
+                step.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
+            const auto start = std::chrono::steady_clock::now();
+            for (const RecordedLine& game : step) {
+                const int result = 1 + game.lastPly % 3;
+                batch->AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
+                batch->AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+            }
+            if (!batch->Finish()) std::abort();
+            stepSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            added += kStep;
+            if (added == 10000 || added == 100000 || added == LargestBook()) {
+                const std::string copy = (folder / ("copy" + std::to_string(added) + ".vyn")).string();
+                // The last commits are in the write-ahead log until they are copied into the file.
+                SqliteDb reader;
+                reader.open(path, /*create=*/false);
+                reader.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+                std::filesystem::copy_file(path, copy);
+                copies[added] = copy;
+            }
+        }
+    }
+    static std::uint64_t LargestBook() {
+        const char* count = std::getenv("QORVEL_LARGE_BOOK_GAMES");
+        return count ? std::strtoull(count, nullptr, 10) / kStep * kStep : 300000;
+    }
+    ~GrowingBook() {
+        batch.reset();
+        slot.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+private:
+    static constexpr std::uint64_t kStep = 2000;
+    GrowingBook() : folder(ScratchFolder()), path((folder / "growing.vyn").string()) {
+        CreateBookFile(path);
+        slot.Open(path);
+        batch.emplace(slot);
+    }
+    std::filesystem::path folder;
+    std::string path;
+    CBookSlot slot;
+    std::optional<BookAddBatch> batch;
+    std::uint64_t added = 0;
+    std::vector<double> stepSeconds;
+    std::map<std::uint64_t, std::string> copies;
+};
+
+void BM_NewBookTo100000Games(benchmark::State& state) {
+    GrowingBook& book = GrowingBook::Get();
+    for (auto _ : state) {
+        book.GrowTo(100000);
+        state.SetIterationTime(100000 / book.GamesPerSecond(0, 100000));
+    }
+    state.counters["games/s"] = book.GamesPerSecond(0, 100000);
+    state.counters["first_10k_games/s"] = book.GamesPerSecond(0, 10000);
+    state.counters["last_10k_games/s"] = book.GamesPerSecond(90000, 100000);
+    state.SetLabel("goal: games/s >= 2000 over every 10,000");
+}
+BENCHMARK(BM_NewBookTo100000Games)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// A collection added to a large book just opened: the opening, the first write and the commit.
+void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
+    const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
+                                                                           : static_cast<std::uint64_t>(state.range(0));
+    const std::string source = GrowingBook::Get().CopyAt(size);
+    const std::string path = source + ".added.vyn";
+    for (auto _ : state) {
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        const auto start = std::chrono::steady_clock::now();
+        CBookSlot slot;
+        slot.Open(path);
+        BookAddBatch batch(slot);
+        for (const RecordedLine& game : games) {
+            const int result = 1 + game.lastPly % 3;
+            batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
+            batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+        }
+        if (!batch.Finish()) state.SkipWithError("the games were not added");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::filesystem::remove(path);
+    state.counters["book_games"] = static_cast<double>(size);
+    state.counters["games/s"] = benchmark::Counter(
+        static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: games/s >= 2000");
+}
+void BM_AddGamesToLargeBook(benchmark::State& state) { AddToLargeBook(state, Games()); }
+BENCHMARK(BM_AddGamesToLargeBook)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
+// As many generated games as there are real ones, none of them in the books.
+void BM_AddGeneratedGamesToLargeBook(benchmark::State& state) {
+    static const auto games = [] {
+        std::vector<RecordedLine> made;
+        for (std::uint64_t seed = 1; seed <= Games().size(); ++seed)
+            made.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(1000000000 + seed))));
+        return made;
+    }();
+    AddToLargeBook(state, games);
+}
+BENCHMARK(BM_AddGeneratedGamesToLargeBook)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
+
+// One game into a large book just opened, as the insert command writes it: the window waits this
+// long. The second argument 1 lets the book's check end first (a book opened a while before).
+void BM_FirstWriteToLargeBook(benchmark::State& state) {
+    const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
+                                                                           : static_cast<std::uint64_t>(state.range(0));
+    const std::string source = GrowingBook::Get().CopyAt(size);
+    const std::string path = source + ".one.vyn";
+    const RecordedLine& game = Games().front();
+    for (auto _ : state) {
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        CBookSlot slot;
+        auto start = std::chrono::steady_clock::now();
+        slot.Open(path);
+        if (state.range(1) != 0) {
+            slot.Check()->Sound();
+            start = std::chrono::steady_clock::now();
+        }
+        BookAddBatch batch(slot);
+        batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, 1);
+        batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, 1);
+        if (!batch.Finish()) state.SkipWithError("the game was not added");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::filesystem::remove(path);
+    state.SetLabel("goal: < 1000 ms");
+}
+BENCHMARK(BM_FirstWriteToLargeBook)
+    ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 // Reported as the time per iteration (one lookup), in microseconds.
 // Eight books, each built from every eighth game, all serving both sides; the choice never

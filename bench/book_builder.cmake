@@ -4,6 +4,5 @@ if(TARGET book)
   add_executable(book_builder_bench book_builder_bench.cpp ${CMAKE_SOURCE_DIR}/tests/book/generated_games.cpp)
   target_include_directories(book_builder_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/book)
   target_link_libraries(book_builder_bench PRIVATE book core_records benchmark::benchmark)
-  target_compile_definitions(book_builder_bench PRIVATE QORVEL_DATA_DIR="${QORVEL_DATA_DIR}"
-                                                        QORVEL_BENCH_DATA="${CMAKE_BINARY_DIR}/bench/data")
+  target_compile_definitions(book_builder_bench PRIVATE QORVEL_DATA_DIR="${QORVEL_DATA_DIR}")
 endif()

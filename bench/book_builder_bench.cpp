@@ -6,8 +6,8 @@
 // child process, so its peak memory is its own.
 // The games are random legal play after an opening taken from a real game (4 to 20 plies of one
 // of the 1,125 real games), as long as a real game (the length of another real game, drawn at
-// random), with a random result. QORVEL_BUILDER_GAMES sets their number (100,000 by default);
-// the files are kept under build/bench/data for the next run.
+// random), with a random result. QORVEL_BUILDER_GAMES sets their number (100,000 by default).
+// Every file, the games' included, is made in the run's own scratch folder (bench_scratch.h).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "book/book_builder.h"
 #include "book/builder_texts.h"
 #include "core/notation.h"
@@ -123,7 +124,7 @@ GameSpec VariedGameSpec(std::uint64_t seed, const std::vector<std::vector<std::s
 }
 
 fs::path GeneratedGames(int count) {
-    const fs::path folder = fs::path(QORVEL_BENCH_DATA) / ("builder-varied-" + std::to_string(count));
+    const fs::path folder = BenchScratch::Folder() / ("builder-varied-" + std::to_string(count));
     if (fs::exists(folder / "complete")) return folder;
     fs::remove_all(folder);
     const std::vector<std::vector<std::string>> real = RealGameMoves();
@@ -138,7 +139,7 @@ fs::path GeneratedGames(int count) {
 }
 
 fs::path RealGames() {
-    const fs::path folder = fs::path(QORVEL_BENCH_DATA) / "builder-real-1125";
+    const fs::path folder = BenchScratch::Folder() / "builder-real-1125";
     if (fs::exists(folder / "complete")) return folder;
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -157,9 +158,7 @@ fs::path RealGames() {
 
 enum class Mode { Memory, Large, Merge, GameDatabase };
 
-fs::path TemporaryFile(const char* suffix) {
-    return fs::temp_directory_path() / ("qorvel-builder-bench-" + std::to_string(getpid()) + suffix);
-}
+fs::path TemporaryFile(const char* suffix) { return BenchScratch::Folder() / (std::string("output") + suffix); }
 
 BookBuildSettings SettingsFor(Mode mode, const fs::path& records, bool unknownAsDraw) {
     BookBuildSettings settings;
@@ -176,7 +175,7 @@ BookBuildSettings SettingsFor(Mode mode, const fs::path& records, bool unknownAs
 
 // The book a merge goes into: the real games' book, made once.
 fs::path MergeTarget() {
-    const fs::path seed = fs::path(QORVEL_BENCH_DATA) / "builder-real-1125.vyn";
+    const fs::path seed = BenchScratch::Folder() / "builder-real-1125.vyn";
     if (fs::exists(seed)) return seed;
     BookBuildSettings settings = SettingsFor(Mode::Memory, RealGames(), true);
     settings.m_strOutput = seed.string();

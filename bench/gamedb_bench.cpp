@@ -14,8 +14,8 @@
 // as older builders and the program they come from write files), or with
 // QORVEL_GAMEDB_DATA=random games of random legal play from the start position built by the
 // builder (QORVEL_GAMEDB_GAMES of them, 100,000 by default): far more distinct positions, and
-// few games share a position beyond the first plies. Either is kept under build/bench/data, with
-// its saved rows, for the next run.
+// few games share a position beyond the first plies. Either is made, with its saved rows, in the
+// run's own scratch folder (bench_scratch.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/program_folder.h"
+#include "bench_scratch.h"
 #include "book/book_builder.h"
 #include "core/fen.h"
 #include "gamedb/djk_database.h"
@@ -69,9 +70,8 @@ std::string Goal(const std::string& what = "") {
     return "goal: under 100 ms" + (what.empty() ? std::string() : ", " + what) + "; " + DataName();
 }
 
-// Kept in the build tree beside the builder bench's files, wherever the bench is started from.
 fs::path DataFolder() {
-    return fs::path(QORVEL_BENCH_DATA) /
+    return BenchScratch::Folder() /
            (RandomPlay() ? "gamedb-random-" + std::to_string(RandomGameCount()) : std::string("gamedb"));
 }
 

@@ -4,6 +4,6 @@
 add_executable(bench_records ${CMAKE_CURRENT_LIST_DIR}/records/records_bench.cpp
                              ${CMAKE_SOURCE_DIR}/tests/book/generated_games.cpp)
 set_target_properties(bench_records PROPERTIES OUTPUT_NAME records)
-target_include_directories(bench_records PRIVATE ${CMAKE_SOURCE_DIR}/tests/book)
+target_include_directories(bench_records PRIVATE ${CMAKE_SOURCE_DIR}/tests/book ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(bench_records PRIVATE core_records benchmark::benchmark benchmark::benchmark_main)
 target_compile_definitions(bench_records PRIVATE QORVEL_DATA_DIR="${QORVEL_DATA_DIR}")

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_scratch.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
@@ -136,9 +137,7 @@ void BM_GeneratedGames(benchmark::State& state, Notation notation) {
 // cut game by game from the stream, each game read as a record of its own.
 void BM_GeneratedGamesFromFile(benchmark::State& state, Notation notation) {
     const std::string& text = Collection(true, notation);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("qorvel-bench-generated-" + std::to_string(getpid()) + ".pgn"))
-            .string();
+    const std::string path = (BenchScratch::Folder() / "generated.pgn").string();
     std::ofstream(path, std::ios::binary) << text;
     auto game = std::make_unique<CChessGame>();
     int64_t games = 0;
@@ -155,7 +154,7 @@ void BM_GeneratedGamesFromFile(benchmark::State& state, Notation notation) {
             ++games;
         }
     }
-    std::remove(path.c_str());
+    std::filesystem::remove(path);
     state.SetItemsProcessed(games);
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
     state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
@@ -182,7 +181,7 @@ double PeakMegabytes() {
 
 // A file of 100,125 games, 70 MB (the real collection 89 times), written a piece at a time.
 std::string HundredThousandGameFile() {
-    const std::string path = "/tmp/qorvel-bench-100000-games.pgn";
+    const std::string path = (BenchScratch::Folder() / "100000-games.pgn").string();
     const std::string real = FileText("iccs-1125-games.pgn");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (int written = 0; written < 100000; written += 1125) out << real << "\n";
@@ -211,7 +210,7 @@ void BM_HundredThousandGameFile(benchmark::State& state) {
     state.counters["file MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1048576.0;
     state.counters["peak MB"] = PeakMegabytes() - before;
     state.SetLabel("goal: peak MB a small part of file MB");
-    std::remove(path.c_str());
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_HundredThousandGameFile)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,6 @@
 // through the locale's collation).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "book_table.h"
 #include "platform/random_source.h"
 #include "platform/retry_clock.h"
@@ -31,12 +31,10 @@ using namespace vyn;
 constexpr int kRows = 1000000;
 constexpr int kCommitEvery = 10000;
 
-// A file name in the temporary folder, removed when the benchmark ends.
+// A file name in the run's scratch folder, removed when the benchmark ends.
 class ScratchFile {
 public:
-    explicit ScratchFile(const std::string& suffix)
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("vyn_table_bench_" + std::to_string(::getpid()) + "_" + suffix)) {
+    explicit ScratchFile(const std::string& suffix) : m_path(BenchScratch::Folder() / ("vyn_table_" + suffix)) {
         std::filesystem::remove(m_path);
     }
     ~ScratchFile() { std::filesystem::remove(m_path); }

@@ -39,6 +39,7 @@ bool RunEdit(CBookSlot& book, const CChessGame& game, const BookEdit& edit) {
 }  // namespace
 
 BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, const BookEdit& edit) {
+    WaitForBookCheck(slots, edit.slot);
     std::lock_guard lock(g_csBookMoves);
     game.ComputeKeys();
     BookEditResult result = BookEditResult::NotApplied;

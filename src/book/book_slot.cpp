@@ -81,30 +81,26 @@ void CBookSlot::Open(const std::string& name) {
     if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1 ||
         !HasBookColumns(m_db)) {
         m_db.close();
+        return;
+    }
+    try {
+        m_check = std::make_shared<BookCheck>(m_db);
+    } catch (const SqliteError&) {
+        m_check.reset();  // a book that cannot be read a second time is not written
     }
 }
 
 void CBookSlot::Close() {
     m_db.close();
-    m_soundIndexes.reset();
+    if (m_check) m_check->Stop();  // a waiter may still hold it
+    m_check.reset();
     m_szPath.clear();
     m_nType = kOwnBook;
     m_nSide = -1;
     m_bInUse = 0;
 }
 
-bool CBookSlot::Writable() {
-    if (!IsOpen() || FileGone()) return false;
-    if (!m_soundIndexes) {
-        try {
-            SqliteQuery check = m_db.query("PRAGMA integrity_check(qvvyn);");
-            m_soundIndexes = !check.eof() && check.getStringField(0) == "ok";
-        } catch (const SqliteError&) {
-            m_soundIndexes = false;
-        }
-    }
-    return *m_soundIndexes;
-}
+bool CBookSlot::Writable() { return IsOpen() && !FileGone() && m_check && m_check->Sound(); }
 
 // A book of type 2 holds its moves with the board's rows reversed; turning them is its own
 // inverse, so the same turn maps a move to its stored form and back. Writes turn them too: a

@@ -2,10 +2,12 @@
 // One open opening book: a SQLite file holding the table qvvyn, one row per position and move.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_check.h"
 #include "book/book_move.h"
 #include "platform/sqlite_db.h"
 
@@ -72,6 +74,10 @@ public:
     bool IsOpen() const { return m_db.isOpen(); }
     // The open book's file was deleted or replaced while open: it still reads as it was, but a
     // write would go to a file no longer there.
+    // The check of the book's table and indexes that the first write waits for; null while
+    // closed. Callers that write under g_csBookMoves wait for it before they take the lock, so
+    // that the other thread's look-ups do not wait on the check with them.
+    std::shared_ptr<BookCheck> Check() const { return m_check; }
     bool FileGone() const { return m_db.mainFileMoved(); }
 
     // The rows stored under the key, at most 128, into rows the caller has zeroed.
@@ -86,8 +92,9 @@ public:
     bool HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
 
     // The write operations return false when the slot is closed, its file is gone, the book's
-    // table or indexes are damaged (checked once, before the first write) or a statement fails; a
-    // failed operation is rolled back whole.
+    // table or indexes are damaged (checked once an opening, on a thread of its own from the
+    // opening on; the first write waits for the verdict) or a statement fails; a failed operation
+    // is rolled back whole.
     bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
@@ -125,11 +132,9 @@ private:
                   const std::string& gbkComment);
     void DeleteRow(BookKey key, unsigned move);
 
-    // Whether the book may be written: open, and its rows and indexes agree. A damaged index finds
-    // no row that is there: an update would write nothing and an added game would add its rows
-    // twice.
+    // Whether the book may be written: open, and its rows and indexes agree (waits for the check).
     bool Writable();
 
     SqliteDb m_db;
-    std::optional<bool> m_soundIndexes;  // known once checked, until the slot closes
+    std::shared_ptr<BookCheck> m_check;  // started as the book opens; null while closed
 };

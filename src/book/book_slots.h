@@ -3,6 +3,9 @@
 // and which slots the book panes chose. The panes write the choices and every list rebuild reads
 // them, both under g_csBookMoves.
 #include <mutex>
+#include <span>
+
+class CBookSlot;
 
 inline constexpr int kBookSlots = 64;
 
@@ -18,6 +21,11 @@ extern int g_nAuxBookSlot;
 extern int g_nAuxBookSlotUsed;
 // Set while the auxiliary book pane is hidden.
 extern int g_bPauseAuxBook;
+
+// Waits, without the lock, for the check that a write to the slot's book waits for (nothing when
+// the slot is closed or out of range); the caller then writes under the lock, and the control
+// thread's look-ups meanwhile do not wait on the check.
+void WaitForBookCheck(std::span<CBookSlot> slots, int slot);
 
 // Puts the choices back to the program's start values (for tests).
 void ResetBookSlotWords();

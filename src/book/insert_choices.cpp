@@ -58,6 +58,7 @@ bool AddGameToBook(const CChessGame& game, std::span<CBookSlot> slots, const Ins
     const AddGameOptions options = AddGameOptionsFor(choices);
     // "不详" (3) is a game without result.
     const int result = choices.result >= 0 && choices.result <= 2 ? choices.result + 1 : RESULT_NONE;
+    WaitForBookCheck(slots, choices.book);
     std::lock_guard lock(g_csBookMoves);
     if (choices.book < 0 || choices.book >= static_cast<int>(slots.size())) return false;
     CBookSlot& book = slots[static_cast<size_t>(choices.book)];

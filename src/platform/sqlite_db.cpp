@@ -257,6 +257,17 @@ void SqliteDb::adopt(sqlite3* db, int rc, const std::string& what) {
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
+void SqliteDb::stopWhen(const std::atomic<bool>* stop) {
+    if (!m_db) return;
+    if (!stop) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        m_db, 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
+}
+
 void SqliteDb::close() {
     m_cache.clear();
     if (m_db) {

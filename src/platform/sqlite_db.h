@@ -7,6 +7,7 @@
 // Texts cross this layer as UTF-8 bytes; converting to and from GBK is the caller's job.
 // Values reach SQL only through bound parameters.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -144,6 +145,9 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int milliseconds);
+    // Makes each statement of this connection fail once *stop is set, within a few thousand steps
+    // of SQLite's machine (a long read ended from another thread); null lets them run again.
+    void stopWhen(const std::atomic<bool>* stop);
 
     // Runs one or more statements; raises on failure.
     void exec(const std::string& sql);

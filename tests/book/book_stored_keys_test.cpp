@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr BookKey kUpperHalf = BookKey{1} << 63;
+constexpr BookKey kFirstUpperKey = BookKey{1} << 63;
 
 class BookStoredKeysTest : public ::testing::Test {
 protected:
@@ -61,9 +61,9 @@ protected:
 };
 
 TEST_F(BookStoredKeysTest, NeverDeniesAKeyTheBuilderWrote) {
-    const std::vector<BookKey> written = {0, 1000, kUpperHalf - 1, kUpperHalf, kUpperHalf + 5000,
+    const std::vector<BookKey> written = {0, 1000, kFirstUpperKey - 1, kFirstUpperKey, kFirstUpperKey + 5000,
                                           // the last key of a span: its REAL is the next span's first
-                                          kUpperHalf + 5 * book_sql::kNeighbourSpan - 1, 12345678901234567890ull,
+                                          kFirstUpperKey + 5 * book_sql::kNeighbourSpan - 1, 12345678901234567890ull,
                                           ~BookKey{0} - 3, ~BookKey{0}};
     BookStoredKeys filter(20);
     SqliteStatement insert = m_db.prepare("insert into qvvyn(vkey) values(?1);");
@@ -79,7 +79,7 @@ TEST_F(BookStoredKeysTest, NeverDeniesAKeyTheBuilderWrote) {
     BookStoredKeys fromTable(20);
     fromTable.InsertTable(m_db);
     ExpectFilterPassesWhatTheTableFinds(fromTable, candidates);
-    for (const BookKey far : {BookKey{5}, BookKey{1} << 40, kUpperHalf + (BookKey{1} << 40)}) {
+    for (const BookKey far : {BookKey{5}, BookKey{1} << 40, kFirstUpperKey + (BookKey{1} << 40)}) {
         EXPECT_FALSE(filter.MayHold(far)) << far;
         EXPECT_FALSE(fromTable.MayHold(far)) << far;
     }
@@ -92,7 +92,7 @@ TEST_F(BookStoredKeysTest, ReadsTheKeysOfATableOfAnotherProgramsMaking) {
     BookStoredKeys filter(20);
     filter.InsertTable(m_db);
     const std::vector<BookKey> candidates =
-        Candidates({77, 4000000000000000000ull, 12345678901234567000ull, ~BookKey{0}, kUpperHalf, 2, 3});
+        Candidates({77, 4000000000000000000ull, 12345678901234567000ull, ~BookKey{0}, kFirstUpperKey, 2, 3});
     EXPECT_GE(ExpectFilterPassesWhatTheTableFinds(filter, candidates), 5);
     for (const BookKey none : {BookKey{2}, BookKey{3}, BookKey{0}}) {
         EXPECT_FALSE(TableFinds(none)) << none;

@@ -1,0 +1,187 @@
+#include "book/book_check.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::uint64_t Mixed(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t ValueHash(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            return Mixed(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(value);
+            std::uint64_t bits;
+            std::memcpy(&bits, &real, sizeof bits);
+            return Mixed(bits ^ 0xF10A7);
+        }
+        case SQLITE_NULL:
+            return Mixed(0x4E554C4C);
+        default: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(value));
+            std::uint64_t hash = 0xCBF29CE484222325ull;
+            for (int i = 0, n = sqlite3_value_bytes(value); i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+            return Mixed(hash);
+        }
+    }
+}
+
+// row_sum(rowid, value...): the sum, modulo 2^64, of a hash of each row's id and values. Rows
+// add alike in any order, so the table and an index of its values give the same sum when they
+// hold the same rows, and a row lost, added or changed in either changes it. One call a row:
+// SQLite's own sum() of a few terms of each value took several calls a row.
+void StepRowSum(sqlite3_context* context, int count, sqlite3_value** values) {
+    auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, sizeof(std::uint64_t)));
+    if (!sum) return sqlite3_result_error_nomem(context);
+    std::uint64_t hash = 0;
+    for (int i = 0; i < count; ++i) hash = Mixed(hash ^ ValueHash(values[i]));
+    *sum += hash;
+}
+
+void FinishRowSum(sqlite3_context* context) {
+    const auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sum ? static_cast<std::int64_t>(*sum) : 0);
+}
+
+void AddRowSum(SqliteDb& db) {
+    if (sqlite3_create_function(db.handle(), "row_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                StepRowSum, FinishRowSum) != SQLITE_OK)
+        throw SqliteError(0, "adding the row sum to the check's connection failed");
+}
+
+// The count of the rows and, for each group of columns, the row sum of their values.
+std::vector<std::string> SumsOf(SqliteDb& db, const std::vector<std::vector<std::string>>& groups,
+                                const std::string& from) {
+    std::string sql = "select count(*)";
+    for (const std::vector<std::string>& columns : groups) {
+        sql += ",row_sum(rowid";
+        for (const std::string& column : columns) sql += "," + Quoted(column);
+        sql += ")";
+    }
+    SqliteQuery sums = db.query(sql + " from qvvyn " + from + ";");
+    if (sums.failed() || sums.eof()) throw SqliteError(0, "reading the book failed: " + db.lastError());
+    std::vector<std::string> values;
+    for (int column = 0; column <= static_cast<int>(groups.size()); ++column)
+        values.push_back(sums.getStringField(column));
+    return values;
+}
+
+bool PragmaSaysOk(SqliteDb& db, const std::string& pragma) {
+    SqliteQuery check = db.query(pragma);
+    if (check.failed()) throw SqliteError(0, "checking the book failed: " + db.lastError());
+    return !check.eof() && check.getStringField(0) == "ok";
+}
+
+struct Index {
+    std::string name;
+    std::vector<std::string> columns;
+};
+
+// The indexes of the book table, or nothing when one of them cannot be summed: a partial index
+// (of some of the rows), or one of an expression or the row id.
+std::optional<std::vector<Index>> IndexesOfBookTable(SqliteDb& db) {
+    std::vector<Index> indexes;
+    SqliteQuery list = db.query("select name,partial from pragma_index_list('qvvyn');");
+    for (; !list.eof(); list.nextRow()) {
+        if (list.getIntField(1) != 0) return std::nullopt;
+        indexes.push_back({list.getStringField(0), {}});
+    }
+    if (list.failed()) throw SqliteError(0, "reading the book's indexes failed");
+    for (Index& index : indexes) {
+        SqliteStatement& statement = db.cachedStatement("select cid,name from pragma_index_info(?1) order by seqno;");
+        statement.bind(1, index.name);
+        SqliteQuery info = statement.query();
+        for (; !info.eof(); info.nextRow()) {
+            if (info.getIntField(0) < 0) return std::nullopt;
+            index.columns.push_back(info.getStringField(1));
+        }
+        if (info.failed()) throw SqliteError(0, "reading the book's index columns failed");
+    }
+    return indexes;
+}
+
+// The table is read once for the columns of all its indexes, then each index from end to end.
+bool IndexesAgree(SqliteDb& db) {
+    const std::optional<std::vector<Index>> indexes = IndexesOfBookTable(db);
+    if (!indexes) return PragmaSaysOk(db, "PRAGMA integrity_check(qvvyn);");
+    std::vector<std::vector<std::string>> groups;
+    for (const Index& index : *indexes) groups.push_back(index.columns);
+    const std::vector<std::string> ofTable = SumsOf(db, groups, "not indexed");
+    for (std::size_t i = 0; i < indexes->size(); ++i) {
+        const Index& index = (*indexes)[i];
+        const std::vector<std::string> expected = {ofTable[0], ofTable[i + 1]};
+        if (SumsOf(db, {index.columns}, "indexed by " + Quoted(index.name)) != expected) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BookTableIsSound(SqliteDb& db) {
+    AddRowSum(db);
+    // One read transaction: a commit of the slot's between reading the table and an index would
+    // otherwise look like an index that lost rows.
+    db.exec("begin;");
+    try {
+        const bool sound = IndexesAgree(db);
+        db.exec("commit;");
+        return sound;
+    } catch (const SqliteError&) {
+        if (db.inTransaction()) db.query("rollback;");
+        throw;
+    }
+}
+
+BookCheck::BookCheck(const SqliteDb& book) {
+    m_db.openReadOnlyBeside(book);
+    m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
+    m_db.stopWhen(&m_stop);
+    m_thread = std::thread([this] { Run(); });
+}
+
+BookCheck::~BookCheck() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void BookCheck::Run() {
+    bool sound = false;
+    try {
+        sound = BookTableIsSound(m_db);
+    } catch (const SqliteError&) {
+        sound = false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_sound = sound;
+    }
+    m_done.notify_all();
+}
+
+bool BookCheck::Sound() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_sound.has_value(); });
+    return *m_sound;
+}
+
+bool BookCheck::Done() const {
+    std::lock_guard lock(m_mutex);
+    return m_sound.has_value();
+}

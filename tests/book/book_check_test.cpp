@@ -1,0 +1,188 @@
+// The check of a book's table and indexes that writes wait for: real book files damaged on
+// purpose take no write through the insert command and stay as they were, a sound book takes
+// it, and the check runs beside the book lock and the slot's connection, not under them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/program_folder.h"
+#include "book/book_check.h"
+#include "book/book_file.h"
+#include "book/book_slots.h"
+#include "book/insert_choices.h"
+#include "book_fixture.h"
+#include "common/temp_folder.h"
+#include "core/chess_game.h"
+#include "core/fen.h"
+#include "core/notation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRowsById = "select id,vkey,vmove,vscore,vwin,vdraw,vlost,vvalid from qvvyn not indexed order by id;";
+
+std::string BookFileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBookFileBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The bytes of one page of the book file, by the page's number from 1.
+struct BookPage {
+    std::size_t offset, size;
+};
+BookPage BookPageOf(const fs::path& book, const std::string& object) {
+    const std::size_t size = std::stoul(RunSqlite3(book, "pragma page_size;"));
+    const std::size_t number =
+        std::stoul(RunSqlite3(book, "select rootpage from sqlite_master where name='" + object + "';"));
+    return {(number - 1) * size, size};
+}
+
+// A key of the book as the record format stores an 8-byte integer: big-endian.
+std::string StoredKeyAsBytes(const fs::path& book) {
+    const std::uint64_t key = std::stoull(RunSqlite3(book, "select vkey from qvvyn where vkey > 72057594037927936 limit 1;"));
+    std::string bytes;
+    for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(key >> shift));
+    return bytes;
+}
+
+// The ways a book is damaged here, each on the closed file.
+void SwapIndexColumns(const fs::path& book) {
+    RunSqlite3(book,
+               "PRAGMA writable_schema=ON;"
+               "UPDATE sqlite_master SET sql='CREATE INDEX idxkey on qvvyn(vmove)' WHERE name='idxkey';"
+               "UPDATE sqlite_master SET sql='CREATE INDEX idxmv on qvvyn(vkey)' WHERE name='idxmv';");
+}
+
+// A bit of a key in the key index flipped: the index stays in order and well formed, but leads
+// from a key the table does not hold to the row, and finds nothing under the row's own key.
+void ChangeAKeyInTheKeyIndex(const fs::path& book) {
+    const std::string key = StoredKeyAsBytes(book);
+    const BookPage page = BookPageOf(book, "idxkey");
+    std::string bytes = BookFileBytes(book);
+    const std::size_t at = bytes.find(key, page.offset);
+    ASSERT_LT(at + key.size(), page.offset + page.size) << "the key lies in the index's page";
+    bytes[at + 7] = static_cast<char>(bytes[at + 7] ^ 0x01);
+    WriteBookFileBytes(book, bytes);
+}
+
+// The cells of the table's page overwritten: what a torn write leaves.
+void GarbleTheTablePage(const fs::path& book) {
+    const BookPage page = BookPageOf(book, "qvvyn");
+    std::string bytes = BookFileBytes(book);
+    for (std::size_t at = page.offset + page.size / 2; at < page.offset + page.size; at += 7)
+        bytes[at] = static_cast<char>(0xA5);
+    WriteBookFileBytes(book, bytes);
+}
+
+class BookCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFolder(folder.path().string() + "/");
+        slots = std::make_unique<std::array<CBookSlot, kBookSlots>>();
+        game = std::make_unique<CChessGame>();
+        ASSERT_EQ(SetPosition(START_FEN, game.get()), 1);
+        game->ComputeKeys();
+        for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7", "b0c2", "c6c5"})
+            game->MakeMove(IccsToMove(move));
+        game->m_nLastPly = game->m_nPly;
+    }
+    void TearDown() override {
+        slots.reset();
+        SetProgramFolder("");
+    }
+    CBookSlot& Slot() { return (*slots)[0]; }
+    // The book with the game's red moves, written through the insert command, the slot closed.
+    void MakeBook() {
+        ASSERT_TRUE(CreateBookFile(book.string()));
+        Slot().Open(book.string());
+        ASSERT_TRUE(Insert(0));
+        Slot().Close();
+    }
+    bool Insert(int side) {
+        InsertGameChoices choices;
+        choices.side = side;
+        choices.endPly = game->m_nLastPly - 1;
+        return AddGameToBook(*game, *slots, choices);
+    }
+
+    TempFolder folder;
+    fs::path book = folder / "book.vyn";
+    std::unique_ptr<std::array<CBookSlot, kBookSlots>> slots;
+    std::unique_ptr<CChessGame> game;
+};
+
+}  // namespace
+
+TEST_F(BookCheckTest, ADamagedBookTakesNoWriteAndStaysAsItWasASoundOneTakesIt) {
+    struct DamageCase {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool sound;
+    };
+    const std::vector<DamageCase> cases = {
+        {"sound", [](const fs::path&) {}, true},
+        {"index columns swapped", SwapIndexColumns, false},
+        {"a key of the key index changed", ChangeAKeyInTheKeyIndex, false},
+        {"the table's page garbled", GarbleTheTablePage, false},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(book);
+        MakeBook();
+        c.damage(book);
+        const std::string before = RunSqlite3(book, kRowsById);
+        const std::string file = BookFileBytes(book);
+
+        Slot().Open(book.string());
+        ASSERT_TRUE(Slot().IsOpen()) << "a damaged book is still read";
+        ASSERT_TRUE(Slot().Check());
+        EXPECT_EQ(Slot().Check()->Sound(), c.sound);
+        // The insert command shows its failure message when this is false.
+        EXPECT_EQ(Insert(1), c.sound);
+        Slot().Close();
+        if (c.sound) {
+            EXPECT_NE(RunSqlite3(book, kRowsById), before) << "the black moves went in";
+            EXPECT_EQ(RunSqlite3(book, "PRAGMA integrity_check;"), "ok\n");
+        } else {
+            EXPECT_EQ(BookFileBytes(book), file) << "not a byte written";
+        }
+    }
+}
+
+// The check reads through a connection of its own on a thread of its own: it comes to its
+// verdict while another thread holds the book lock and reads the book through the slot, as the
+// control thread's look-ups do, and the write that waited for it then goes in.
+TEST_F(BookCheckTest, TheCheckNeedsNeitherTheBookLockNorTheSlotsConnection) {
+    MakeBook();
+    std::unique_lock lock(g_csBookMoves);
+    Slot().Open(book.string());
+    const std::shared_ptr<BookCheck> check = Slot().Check();
+    ASSERT_TRUE(check);
+    std::future<bool> verdict = std::async(std::launch::async, [&] { return check->Sound(); });
+    BookMove rows[kMaxBookRows];
+    bool decided = false;
+    for (int look = 0; look < 100000 && !decided; ++look) {
+        EXPECT_EQ(Slot().QueryMoves(game->m_keyHistory[0], rows), 1);
+        decided = verdict.wait_for(std::chrono::milliseconds(look < 100 ? 0 : 1)) == std::future_status::ready;
+    }
+    ASSERT_TRUE(decided) << "no verdict while the lock was held";
+    EXPECT_TRUE(verdict.get());
+    lock.unlock();
+    EXPECT_TRUE(Insert(1));
+    EXPECT_EQ(RunSqlite3(book, "select count(*) from qvvyn;"), "8\n");
+}
