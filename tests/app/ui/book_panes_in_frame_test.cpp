@@ -48,11 +48,14 @@ TEST_F(BookPanesInFrame, TheBookListFillsThePanesAtStartUp) {
     EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "30");
     EXPECT_EQ(app->Frame()->Pane(32800)->windowTitle().toStdString(), "主库：01");
 
-    // A double click on the move hands it to the control thread as its pending move.
+    // A double click on the move hands it to the control thread as its pending move, which
+    // wakes the thread: the move is played at once, as the user's own (with no engine loaded a
+    // move of the flagged origin, a linked board's, would not be played).
     pane->Grid()->setCurrentIndex(model->index(0, 1));
     emit pane->Grid()->doubleClicked(model->index(0, 1));
-    EXPECT_EQ(app->Document()->Ctrl().m_nPendingMove, IccsToMove("h2e2"));
-    EXPECT_EQ(app->Document()->Ctrl().m_bPendingFlag, 0);
+    CChessDoc& doc = *app->Document();
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return doc.PlayedPly() == 2; }));
+    EXPECT_EQ(doc.Game().m_history[1] & 0xFFFF, IccsToMove("h2e2"));
 }
 
 TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
