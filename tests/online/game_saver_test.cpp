@@ -83,7 +83,8 @@ TEST_F(GameSaverTest, ABlackStartAndTheSecondServer) {
     std::memcpy(game->m_notation[2], "CCCCCCCC", 8);
     online::SavedGameInfo info = Info();
     info.serverId = 2;
-    const std::string text = ReadAll(online::SaveOnlineGame(*game, 1, info, Folder(), July10At0118()));
+    const std::string text =
+        ReadBytes(*platform::ToOsPath(online::SaveOnlineGame(*game, 1, info, Folder(), July10At0118())));
     EXPECT_NE(text.find("[Event \"\xD4\xC6\xCC\xEC\"]\n"), std::string::npos);
     EXPECT_NE(text.find("[Result \"1/2-1/2\"]\n  1.         BBBBBBBB\n  2. CCCCCCCC 1/2-1/2\n"), std::string::npos);
 }
