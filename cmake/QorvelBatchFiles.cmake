@@ -4,6 +4,8 @@
 # its include path, never by this checkout's path, so a clone elsewhere still finds the batches in
 # the compiler cache.
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # qorvel_write_batch_files(<target> <root> <size> <result> <source>...): writes the target's batch
 # files, <size> sources to a batch in the order given, and returns their paths in <result>.
 function(qorvel_write_batch_files target root size result)
@@ -26,6 +28,20 @@ function(qorvel_write_batch_files target root size result)
     list(APPEND batches ${batch})
     math(EXPR index "${index} + 1")
   endwhile()
+  # Helpers of two files of a batch share one translation unit: two file-local functions of one
+  # name there are overloads of each other, and a call meant for one may take the other. The check
+  # runs again when a batched file changes, and fails the target's build on such a pair.
+  if(batches)
+    set(checked ${binary_dir}/${target}_batches/helpers.checked)
+    add_custom_command(
+      OUTPUT ${checked}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-batch-helpers.py --stamp ${checked} ${batches}
+      DEPENDS ${ARGN} ${batches} ${CMAKE_SOURCE_DIR}/scripts/check-batch-helpers.py
+      COMMENT "Checking the file-local helpers of ${target}'s compile batches"
+      VERBATIM)
+    add_custom_target(${target}_batch_helpers DEPENDS ${checked})
+    add_dependencies(${target} ${target}_batch_helpers)
+  endif()
   set(${result} ${batches} PARENT_SCOPE)
 endfunction()
 

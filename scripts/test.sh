@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the C++ files' layout (scripts/check-format.sh), then builds and runs the whole test suite:
+# Checks the C++ files' layout (scripts/check-format.sh), then builds and runs the whole test suite
+# and checks that every function of src/ is reached by a program or test (scripts/check-unreached.py):
 # the normal build with every test, a sanitizer build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) that runs the tests labelled "sanitize" (fuzz runs and the tests of
 # the program's threads), and the thread tests under ThreadSanitizer (label "tsan";
@@ -104,9 +105,14 @@ asan_build=$!
 (yield_cpu_to_tests && until [ -e "$asan_compiled" ]; do sleep 2; done && configure_tsan_tree &&
   build_tests_of_tree build-tsan) >build-tsan/build.log 2>&1 &
 tsan_build=$!
+# Functions of src/ that no program, test, benchmark or tool reaches (scripts/check-unreached.py):
+# it reads the normal tree's object files, beside the normal tests, in a minute or two.
+(yield_cpu_to_tests && scripts/check-unreached.py build) >build/unreached.log 2>&1 &
+unreached_check=$!
 echo "==== $(date +%T) normal tests: running ===="
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || failed+=("normal tests")
 echo "==== $(date +%T) normal tests: ended ===="
+finish_step "unreached functions check" "$unreached_check" build/unreached.log || true
 
 if finish_step "ASan/UBSan build" "$asan_build" build-asan/build.log; then
   run_asan_tests || failed+=("ASan/UBSan tests")

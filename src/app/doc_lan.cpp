@@ -80,7 +80,7 @@ void CChessDoc::OnLanPlay() {
     }
     if (!m_windows.runLanSettings || !m_windows.runLanSettings()) return;
     if (m_windows.showLanPane) m_windows.showLanPane();
-    // A failure to listen (the port is taken) ends the command without a word.
+    // A failure to listen (the port is taken) ends the command; the LAN pane's status says why.
     m_lan->Start(online::ReadLanSettings());
     if (m_windows.refreshView) m_windows.refreshView();
 }

@@ -2,8 +2,9 @@
 // The record formats the file commands accept, and the path the save dialog's choice names.
 #include <string>
 
-// Whether the name holds a record format's extension after its first character, in any case
-// (a part of the name counts: "a.pgn.bak" does). Saving knows fewer formats than opening.
+// Whether the name's last extension, in any case, is a record format's ("a.PGN" is, "a.pgn.bak"
+// and ".pgn" are not), as it decides the format read or written. Saving knows fewer formats than
+// opening.
 bool NamesReadableRecord(const std::string& path);
 bool NamesWritableRecord(const std::string& path);
 

@@ -42,8 +42,6 @@ std::filesystem::path OsFile(const std::string& gbk) {
 
 WorkspaceStore::WorkspaceStore() : m_path(ProgramFolder() + "bcg.xml") {}
 
-WorkspaceStore::WorkspaceStore(std::string path) : m_path(std::move(path)) {}
-
 bool WorkspaceStore::FileExists() const {
     std::error_code error;
     return std::filesystem::is_regular_file(OsFile(m_path), error);

@@ -14,8 +14,6 @@ class WorkspaceStore {
 public:
     // The store of the program folder.
     WorkspaceStore();
-    // A store kept in another file (tests).
-    explicit WorkspaceStore(std::string path);
 
     const std::string& Path() const { return m_path; }
     bool FileExists() const;

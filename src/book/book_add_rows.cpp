@@ -468,9 +468,3 @@ void BookAddRows::ForgetRows() {
     m_changed.clear();
     m_nextId = 0;
 }
-
-void BookAddRows::Clear() {
-    ForgetRows();
-    m_ownRowsOnly = false;
-    m_writtenKeys.Clear();
-}

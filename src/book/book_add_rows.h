@@ -39,12 +39,10 @@ public:
     // after part of the rows: the caller rolls back.
     void Write();
     // The book holds no row but those this object writes: a key it never wrote has none and is
-    // not looked up. For a book found empty in the transaction that writes it; until Clear.
+    // not looked up. For a book found empty in the transaction that writes it.
     void StartWithEmptyBook();
     // Forgets the rows (the next games read them again), but not which keys were written.
     void ForgetRows();
-    // Forgets every row and every key written (after a rollback, or another writer's change).
-    void Clear();
     bool Changed() const { return !m_changed.empty(); }
 
 private:

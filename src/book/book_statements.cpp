@@ -65,30 +65,4 @@ NewRowCounts NewGameRow(Outcome outcome, bool forceValid) {
     return {win, draw, lost, win || draw || forceValid};
 }
 
-std::string UpdateGameRow(Outcome outcome, int score, bool forceValid, bool ignoreScore) {
-    const std::string scorePart = ignoreScore ? "" : "vscore=?3,";
-    std::string sets;
-    switch (outcome) {
-        case Outcome::Win:
-            sets = "vvalid=1," + scorePart + "vwin=?4,";
-            break;
-        case Outcome::Draw:
-            sets = "vvalid=1," + scorePart + "vdraw=?4,";
-            break;
-        case Outcome::Loss:
-            if (forceValid)
-                sets = "vvalid=1," + scorePart;
-            else if (score < 0 && !ignoreScore)
-                sets = "vvalid=0," + scorePart;
-            else
-                sets = scorePart;
-            sets += "vlost=?4,";
-            break;
-        case Outcome::None:
-            sets = (forceValid ? "vvalid=1," : "") + scorePart;
-            break;
-    }
-    return "update qvvyn set " + sets + "vmemo=?5 where vkey=?1 and +vmove=?2;";
-}
-
 }  // namespace book_sql

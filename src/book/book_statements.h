@@ -61,9 +61,4 @@ struct NewRowCounts {
 };
 NewRowCounts NewGameRow(Outcome outcome, bool forceValid);
 
-// Adding a game: the update of an existing row. Parameters ?1 key, ?2 move, ?3 score (left
-// out with ignoreScore), ?4 the new value of the outcome's count column, ?5 comment. The
-// score decides only whether a lost move stays allowed.
-std::string UpdateGameRow(Outcome outcome, int score, bool forceValid, bool ignoreScore);
-
 }  // namespace book_sql

@@ -151,7 +151,7 @@ bool LinkPoll::NewGameAnnounced(const MainGameView& game, const LinkBoard& now, 
     }
     g_bRelayMoves = 0;
     g_linkBoardExpected.Set(now);
-    m_parts.host.PostFrameCommand(ID_LINK_NEWGAME_REQUEST);
+    m_parts.host.PostFrameCommand(ID_LINK_NEWGAME);
     return true;
 }
 

@@ -14,7 +14,7 @@ std::optional<LinkRequest> LinkRequestOfCommand(unsigned command) {
             return kLinkGeneric;
         case ID_LINK_STOP_REQUEST:
             return kLinkEnd;
-        case ID_LINK_NEWGAME_REQUEST:
+        case ID_LINK_NEWGAME:
             return kLinkNextGame;
         default:
             return std::nullopt;

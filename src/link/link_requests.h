@@ -6,21 +6,19 @@
 
 #include "base/request_codes.h"
 #include "platform/command_ids.h"
+#include "platform/window_messages.h"
 
 // Commands that store a link request.
 using platform::ID_LINK_BLACK_REQUEST;    // "轮到黑走", also a hot key
 using platform::ID_LINK_GENERIC_REQUEST;  // "通用图形连线"
+using platform::ID_LINK_NEWGAME;          // posted by the poll
 using platform::ID_LINK_RED_REQUEST;      // "轮到红走", also a hot key
 using platform::ID_LINK_SIDE_COMBO;       // the link-side combo
 using platform::ID_LINK_STOP_REQUEST;     // "断开图形连线", also posted by the poll and a hot key
-inline constexpr unsigned ID_LINK_NEWGAME_REQUEST = 1550;  // posted by the poll
-// Posted by the poll with its stop request when the linked window is gone: the user is told why
-// the link ended.
-inline constexpr unsigned ID_LINK_WINDOW_LOST = 1552;
-// Posted by the poll when it has not seen the other board for a while (the window covered or
-// minimised) and when it sees it again: the user is told why the link waits.
-inline constexpr unsigned ID_LINK_BOARD_OUT_OF_SIGHT = 1553;
-inline constexpr unsigned ID_LINK_BOARD_IN_SIGHT = 1554;
+// Posted by the poll (window_messages.h tells when).
+using platform::ID_LINK_BOARD_IN_SIGHT;
+using platform::ID_LINK_BOARD_OUT_OF_SIGHT;
+using platform::ID_LINK_WINDOW_LOST;
 
 // The request a command stores, nothing for other commands.
 std::optional<LinkRequest> LinkRequestOfCommand(unsigned command);

@@ -11,32 +11,12 @@
 #include <fstream>
 #include <string>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_names.h"
 
 namespace platform {
 
 namespace {
-
-// Owns a file descriptor and closes it.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, to learn whether the last writes reached the file.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool Fail(std::string* error, const std::filesystem::path& file, int code) {
     if (error) *error = "cannot write " + file.string() + ": " + std::strerror(code);

@@ -53,6 +53,11 @@ inline constexpr unsigned UM_DOWNLOADPROGRESS = WM_USER + 786;     // 1810, sent
 inline constexpr unsigned UM_INETSTATUS = WM_USER + 792;           // 1816, sent, posted for progress
 inline constexpr unsigned UM_GAMEVERDICT = WM_USER + 1993;  // 3017, posted: a game ended, its verdict the payload
 inline constexpr unsigned UM_STATUSNOTE = WM_USER + 1994;   // 3018, posted: a note for the status bar, the payload
+// Sent by the control thread for request 22: the board view enters or leaves its editing mode.
+inline constexpr unsigned UM_TOGGLE_BOARD_EDIT = WM_USER + 1990;  // 3014
+// Sent by the control thread's click routine for a left click while the board is edited, with the
+// click (a ViewClick) as payload: the edit board is the view's copy, changed on the GUI thread only.
+inline constexpr unsigned UM_EDIT_BOARD_CLICK = WM_USER + 1991;  // 3015
 
 // Messages that have a handler but no sender inside the program (another process may send them).
 inline constexpr unsigned UM_ENGINEINFO_CLEAR = WM_USER + 2;  // 1026
@@ -71,7 +76,14 @@ inline constexpr unsigned ID_LOAD_DEFAULT_ENGINES = 1044;
 inline constexpr unsigned ID_DJK_RELEASE_FILE = 1046;
 inline constexpr unsigned ID_DJK_REOPEN_FILE = 1047;
 inline constexpr unsigned ID_YT_STATUS = 1549;
-inline constexpr unsigned ID_LINK_NEWGAME = 1550;
+inline constexpr unsigned ID_LINK_NEWGAME = 1550;  // posted by the link's poll: a new linked game
+// Posted by the link's poll with its stop request when the linked window is gone: the user is told
+// why the link ended.
+inline constexpr unsigned ID_LINK_WINDOW_LOST = 1552;
+// Posted by the link's poll when it has not seen the other board for a while (the window covered
+// or minimised) and when it sees it again: the user is told why the link waits.
+inline constexpr unsigned ID_LINK_BOARD_OUT_OF_SIGHT = 1553;
+inline constexpr unsigned ID_LINK_BOARD_IN_SIGHT = 1554;
 inline constexpr unsigned ID_TOGGLE_COUNTDOWN = 1555;
 inline constexpr unsigned ID_RELOAD_GAME = 1558;
 inline constexpr unsigned ID_SHOW_COUNTDOWN = 1626;

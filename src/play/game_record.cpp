@@ -8,6 +8,7 @@
 #include "core/records/record.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "platform/safe_file_writer.h"
 #include "play/text_format.h"
 #include "play/verdict_texts.h"
@@ -22,14 +23,6 @@ bool BlackMadeMove(const CChessGame& game, int k) {
 }
 
 int RedScore(const CChessGame& game, int k) { return k < 0 ? 0 : game.m_score[k]; }
-
-std::string LocalTime(const char* format, std::time_t now) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
 
 bool Exists(const std::string& gbkPath) {
     const auto path = platform::ToOsPath(gbkPath);
@@ -82,7 +75,7 @@ std::string TimeControlText(const ClockValues& s) {
 
 void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::time_t now) {
     header.Clear();
-    header.m_strDate = LocalTime("%Y.%m.%d", now);
+    header.m_strDate = platform::LocalTime("%Y.%m.%d", now);
     header.m_strRed = players.red;
     header.m_strBlack = players.black;
     header.m_strBlackTime = FormatText("%.3f", players.blackUsed / 1000.0);
@@ -93,7 +86,7 @@ void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::tim
 GameAutoSaver::GameAutoSaver(std::string logFolder) : m_folder(std::move(logFolder)) {}
 
 std::string GameAutoSaver::MakePath(std::time_t now) const {
-    const std::string stem = m_folder + LocalTime("%Y.%m.%d %H.%M.%S", now);
+    const std::string stem = m_folder + platform::LocalTime("%Y.%m.%d %H.%M.%S", now);
     std::string path = stem + ".pgn";
     for (int n = 2; Exists(path); ++n) path = stem + FormatText(" (%d)", n) + ".pgn";
     return path;

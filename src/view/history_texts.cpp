@@ -24,7 +24,7 @@ constexpr std::size_t kLongestComment = 102376;
 constexpr std::size_t kLongestTextBeforeLine = 102380;
 
 // The stored notation of a ply up to its first zero byte, at most 8 bytes ("%.8s").
-std::string Notation(const CChessGame& game, int ply) {
+std::string StoredNotation(const CChessGame& game, int ply) {
     if (ply < 0 || ply >= MAX_PLIES) return {};
     return std::string(game.m_notation[ply], strnlen(game.m_notation[ply], 8));
 }
@@ -57,7 +57,7 @@ HistoryRowCells HistoryRow(const CChessGame& game, int row, HistoryCellSource so
     if (row < 0 || row >= MAX_PLIES) return out;
     const HISTORY_ENTRY entry = game.m_history[row];
     out.cells[0] = row % 2 ? Number((row + 1) / 2) : (added ? " " : "");
-    const std::string notation = Notation(game, row);
+    const std::string notation = StoredNotation(game, row);
     out.cells[1] = notation.size() < 8 ? (added ? "err" : "??") : notation;
     const int captured = static_cast<int>(entry >> 16 & 0x3F);
     if (const int slot = PieceImageIndex(captured); slot >= 0) {
@@ -80,13 +80,13 @@ std::string HistoryGameText(const CChessGame& game, int row) {
     if (row <= 0) return text;
     auto addLine = [&](int number, int first, int second) {
         if (text.size() > kLongestTextBeforeLine) return;
-        text += Number(number) + "." + Notation(game, first);
-        if (second <= row) text += " " + Notation(game, second);
+        text += Number(number) + "." + StoredNotation(game, first);
+        if (second <= row) text += " " + StoredNotation(game, second);
         text += "\r\n";
     };
     int j = 0;
     if (game.m_nStartSide == SIDE_BLACK) {
-        if (text.size() <= kLongestTextBeforeLine) text += "1.         " + Notation(game, 1) + "\r\n";
+        if (text.size() <= kLongestTextBeforeLine) text += "1.         " + StoredNotation(game, 1) + "\r\n";
         for (j = 2; j <= row; j += 2) addLine(j / 2 + 1, j, j + 1);
     } else {
         for (j = 0; j + 1 <= row; j += 2) addLine(j / 2 + 1, j + 1, j + 2);

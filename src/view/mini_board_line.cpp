@@ -14,7 +14,7 @@ namespace {
 constexpr int kLastMoveNumber = 2047;
 
 // Eight notation bytes as "%.8s" prints them: up to the first zero byte.
-std::string Notation(MOVE move, const int board[256]) {
+std::string MoveNotation(MOVE move, const int board[256]) {
     const std::string bytes = MoveToChinese(move, board);
     return bytes.substr(0, bytes.find('\0'));
 }
@@ -54,7 +54,7 @@ std::vector<std::string> MiniBoardLine::MoveTexts() const {
     std::array<int, 256> board = m_data.board;
     for (int i = 1; i < Count(); ++i) {
         const MOVE move = static_cast<MOVE>(m_data.moves[static_cast<std::size_t>(i)]);
-        const std::string notation = Notation(move, board.data());
+        const std::string notation = MoveNotation(move, board.data());
         texts.push_back(i % 2 == 1 ? platform::FormatText("%d %s", i / 2 + 1, notation.c_str()) : notation);
         PlayOnBoard(board, move);
     }
@@ -116,7 +116,7 @@ std::string MiniBoardLine::LineText() const {
     std::array<int, 256> board = WorkBoard();
     for (int i = m_ply + 1; i < Count(); ++i) {
         const MOVE move = static_cast<MOVE>(m_data.moves[static_cast<std::size_t>(i)]);
-        text += Notation(move, board.data()) + "\r\n";
+        text += MoveNotation(move, board.data()) + "\r\n";
         PlayOnBoard(board, move);
     }
     return text;
@@ -135,7 +135,7 @@ std::string MiniBoardLine::PgnText(const MiniBoardDate& date) const {
     bool lineStart = true;
     for (int i = 1; i < Count() && number <= kLastMoveNumber; ++i) {
         const MOVE move = static_cast<MOVE>(m_data.moves[static_cast<std::size_t>(i)]);
-        const std::string notation = Notation(move, board.data());
+        const std::string notation = MoveNotation(move, board.data());
         if (notation.empty()) break;
         if (lineStart) {
             text += platform::FormatText("%3d. ", number);

@@ -29,10 +29,6 @@ void RecordedEvents::ReopenFile(const std::string& path) {
     if (onReopen) onReopen(path);
 }
 
-std::string Utf8(const std::string& gbk) {
-    return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
-}
-
 std::string KeyAfter(const std::vector<std::string>& moves) {
     auto game = std::make_unique<CChessGame>();
     std::string text = START_FEN;

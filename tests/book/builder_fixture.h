@@ -28,9 +28,6 @@ public:
     std::function<void(const std::string&)> onRelease, onReopen;
 };
 
-// UTF-8 text of GBK text (for failure messages).
-std::string Utf8(const std::string& gbk);
-
 // The position key after the coordinate moves from the start, as books write it (decimal text).
 std::string KeyAfter(const std::vector<std::string>& moves);
 unsigned MoveOf(const std::string& iccs);

@@ -15,3 +15,9 @@ inline std::string Gbk(std::string_view utf8) {
     if (!gbk) throw std::invalid_argument("no GBK form for the test's text \"" + std::string(utf8) + "\"");
     return *gbk;
 }
+
+// The UTF-8 form of the program's GBK text, to compare and print; a byte that is no GBK character
+// shows as "?".
+inline std::string Utf8(std::string_view gbk) {
+    return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+}

@@ -63,9 +63,6 @@ inline std::vector<RecordedGame> IccsGames() { return ReadPgnGames(ReadFile(Data
 inline std::string Big5(const std::string& utf8) {
     return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, utf8).value_or("");
 }
-inline std::string Utf8(const std::string& gbk) {
-    return platform::ConvertExact(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk).value_or("");
-}
 
 inline std::unique_ptr<CChessGame> GameFromFen(const std::string& fen) {
     auto game = std::make_unique<CChessGame>();

@@ -109,10 +109,6 @@ void DjkTest::ImportTwoGames(SqliteDb& db) const {
     ASSERT_EQ(ImportRecordFiles(db, paths, kDjkLeastMoves).added, 2);
 }
 
-std::string Utf8(const std::string& gbk) {
-    return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
-}
-
 bool ReaderEnds(const DjkRowFill& fill) {
     for (int i = 0; i < 12'000 && fill.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !fill.Running();

@@ -41,6 +41,3 @@ std::vector<std::string> RealGames();
 // Waits for the handle's reader to end on its own, with a generous time-out.
 class DjkRowFill;
 bool ReaderEnds(const DjkRowFill& fill);
-
-// UTF-8 text of GBK text (for failure messages).
-std::string Utf8(const std::string& gbk);

@@ -171,7 +171,7 @@ TEST_F(LinkPollTest, TheStartPositionAfterAGameIsAnnouncedOnceAsANewGame) {
     reader.ShowFen(kStart);
     poll.Tick();
     poll.Tick();
-    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_NEWGAME_REQUEST});
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_NEWGAME});
     EXPECT_EQ(g_bRelayMoves, 0);
     EXPECT_TRUE(SameLinkBoards(g_linkBoardExpected.Get(), BoardOfFen(kStart)));
 }
@@ -202,7 +202,7 @@ TEST_F(LinkPollTest, ABoardTurnedOverAtTheStartIsANewGame) {
     host.SetGame(START_FEN, {"h2e2"});
     reader.ShowFen(kStart, 0);  // black now at the bottom
     poll.Tick();
-    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_NEWGAME_REQUEST});
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_NEWGAME});
     EXPECT_EQ(g_nLinkSide, 0);
 }
 

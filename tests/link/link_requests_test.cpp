@@ -17,7 +17,7 @@ protected:
         };
         windows.control.continueLinkGame = [this] {
             served.push_back("continue");
-            Inject(ID_LINK_NEWGAME_REQUEST);
+            Inject(ID_LINK_NEWGAME);
         };
     }
     void SetUp() override {
@@ -78,12 +78,12 @@ TEST_F(LinkRequestTest, ARequestArrivingWhileAnotherIsServedIsServedNext) {
         {"the poll sees a new game while the universal start runs",
          ID_LINK_SIDE_COMBO,
          platform::ID_LINK_START,
-         ID_LINK_NEWGAME_REQUEST,
+         ID_LINK_NEWGAME,
          {"start", "continue"}},
         {"the poll sees a new game while the link stops",
          ID_LINK_STOP_REQUEST,
          ID_LINK_STOP_REQUEST,
-         ID_LINK_NEWGAME_REQUEST,
+         ID_LINK_NEWGAME,
          {"stop", "continue"}},
         {"the user links as black while the generic link runs",
          ID_LINK_GENERIC_REQUEST,
@@ -91,8 +91,8 @@ TEST_F(LinkRequestTest, ARequestArrivingWhileAnotherIsServedIsServedNext) {
          ID_LINK_BLACK_REQUEST,
          {"generic", "black"}},
         {"the user stops while the next game is set up",
-         ID_LINK_NEWGAME_REQUEST,
-         ID_LINK_NEWGAME_REQUEST,
+         ID_LINK_NEWGAME,
+         ID_LINK_NEWGAME,
          ID_LINK_STOP_REQUEST,
          {"continue", "stop"}},
         {"the stop hot key twice: the stop already served",

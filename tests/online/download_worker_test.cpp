@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "common/temp_folder.h"
 #include "online/download_texts.h"
 #include "online/download_worker.h"
 #include "online/library_lines.h"
@@ -18,11 +19,6 @@ namespace {
 
 using namespace online_test;
 using online::DownloadOptions;
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A game line the session saves as one record, named by the game's number.
 std::string GameLine(int number) {
@@ -109,7 +105,7 @@ TEST_F(DownloadWorkerTest, AMissingGameIsLoggedAndALaterRunFetchesOnlyIt) {
     options.endNum = 3;
     const std::vector<std::string> texts = Run(options);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"viewtop 1", "viewtop 2", "viewtop 3"}));
-    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
+    EXPECT_EQ(ReadBytes(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
     EXPECT_EQ(Records("YTMXQGAME").size(), 2u);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), online::kDownloadPreparing);
@@ -123,7 +119,7 @@ TEST_F(DownloadWorkerTest, AMissingGameIsLoggedAndALaterRunFetchesOnlyIt) {
     EXPECT_EQ(Run(options).back(), online::kDownloadDone);
     EXPECT_EQ(m_server.Finish(), "");
     EXPECT_EQ(Requests(), (std::vector<std::string>{"viewtop 1", "viewtop 2", "viewtop 3", "viewtop 2"}));
-    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
+    EXPECT_EQ(ReadBytes(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
     EXPECT_EQ(Records("YTMXQGAME").size(), 3u);
 }
 
@@ -147,7 +143,7 @@ TEST_F(DownloadWorkerTest, PagesAreListedThenTheirGamesFetched) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{"gettourgame fast 1", "viewtop 11", "viewtop 12"}));
     EXPECT_EQ(Records("YTMXQGAME/fast").size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "YTLOG" / "PAGES" / "1.log"));
-    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.Fast.log"), "");
+    EXPECT_EQ(ReadBytes(m_folder.path() / "YTLOG" / "Download.Error.Fast.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, AStartAfterTheEndAsksOnceByNumberAndNothingByPage) {
@@ -175,7 +171,7 @@ TEST_F(DownloadWorkerTest, WithoutAConnectionTheRunEndsAtItsFirstRequest) {
     options.startNum = 1;
     options.endNum = 3;
     EXPECT_EQ(Run(options).back(), online::kDownloadNoConnection);
-    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
+    EXPECT_EQ(ReadBytes(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, CancellingStopsTheRunWithoutTheCompletionText) {
@@ -198,7 +194,7 @@ TEST_F(DownloadWorkerTest, CancellingStopsTheRunWithoutTheCompletionText) {
     EXPECT_FALSE(worker.Running());
     EXPECT_EQ(Requests(), std::vector<std::string>{"viewtop 1"});
     EXPECT_EQ(std::count(texts.begin(), texts.end(), online::kDownloadDone), 0);
-    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
+    EXPECT_EQ(ReadBytes(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, TheSessionFliesToThePlace) {

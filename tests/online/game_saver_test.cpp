@@ -22,12 +22,6 @@ namespace game_saver_cases {
 const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
 const std::string kWon = "\xCA\xA4";                   // 胜
 
-// The file of a GBK path, as the program names it.
-std::string ReadAll(const std::string& gbkPath) {
-    std::ifstream in(*platform::ToOsPath(gbkPath), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::tm July10At0118() {
     std::tm when{};
     when.tm_year = 2016 - 1900;
@@ -74,7 +68,7 @@ TEST_F(GameSaverTest, PgnBytesAndFileNameOfARedWin) {
     game->m_comments[1] = "note";
     const std::string path = online::SaveOnlineGame(*game, 2, Info(), Folder(), July10At0118());
     EXPECT_EQ(path, Folder() + "tester " + kWon + " rival 2016-07-10 01-18.pgn");
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadBytes(*platform::ToOsPath(path)),
               "[Game \"Chinese Chess\"]\n[Event \"\xDE\xC4\xCC\xEC\"]\n[Site \"" + kJuyi +
                   "\"]\n[Date \"2016-07-10\"]\n[Red \"tester\"]\n[Black \"rival\"]\n[TimeControl \"20-3-60\"]\n"
                   "[RedTime \"1100\"]\n[BlackTime \"900\"]\n[Result \"1-0\"]\n"
@@ -89,7 +83,8 @@ TEST_F(GameSaverTest, ABlackStartAndTheSecondServer) {
     std::memcpy(game->m_notation[2], "CCCCCCCC", 8);
     online::SavedGameInfo info = Info();
     info.serverId = 2;
-    const std::string text = ReadAll(online::SaveOnlineGame(*game, 1, info, Folder(), July10At0118()));
+    const std::string text =
+        ReadBytes(*platform::ToOsPath(online::SaveOnlineGame(*game, 1, info, Folder(), July10At0118())));
     EXPECT_NE(text.find("[Event \"\xD4\xC6\xCC\xEC\"]\n"), std::string::npos);
     EXPECT_NE(text.find("[Result \"1/2-1/2\"]\n  1.         BBBBBBBB\n  2. CCCCCCCC 1/2-1/2\n"), std::string::npos);
 }
@@ -115,10 +110,10 @@ TEST_F(GameSaverTest, SavedGamesReadBackAsPgnAndAsMxq) {
 TEST_F(GameSaverTest, ClashingNamesGetASuffixInsteadOfOverwriting) {
     const std::unique_ptr<CChessGame> played = PlayedGame();
     const std::string first = online::SaveOnlineGame(*played, 2, Info(), Folder(), July10At0118());
-    const std::string before = ReadAll(first);
+    const std::string before = ReadBytes(*platform::ToOsPath(first));
     const std::string second = online::SaveOnlineGame(*played, 2, Info(), Folder(), July10At0118());
     EXPECT_EQ(second, Folder() + "tester " + kWon + " rival 2016-07-10 01-18 (2).pgn");
-    EXPECT_EQ(ReadAll(first), before);
+    EXPECT_EQ(ReadBytes(*platform::ToOsPath(first)), before);
     const std::string mxq = online::SaveOnlineGame(*played, 2, Info(2), Folder(), July10At0118());
     EXPECT_EQ(mxq, Folder() + "tester " + kWon + " rival 2016-07-10 01-18 (3).mxq");
 }
@@ -134,7 +129,7 @@ TEST_F(GameSaverTest, NetworkNamesCannotLeaveTheFolderOrForgeTags) {
     const std::string path = online::SaveOnlineGame(*played, 2, info, Folder(), July10At0118());
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(Folder()).parent_path());
     EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("_x_y ", 0), 0u) << path;
-    const std::string text = ReadAll(path);
+    const std::string text = ReadBytes(*platform::ToOsPath(path));
     EXPECT_EQ(text.find("[Result"), text.rfind("[Result"));
     EXPECT_NE(text.find("[Site \"r')  \"]\n"), std::string::npos) << text;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -18,11 +19,6 @@ namespace {
 namespace library_lines_cases {
 
 using online::g_ytSession;
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct RowCase {
     const char* line;
@@ -92,13 +88,13 @@ TEST_F(LibraryLinesTest, AListingPageBecomesItsPageLogAtItsEndLine) {
     Parse("| Related: viewtop\r\n");
     EXPECT_EQ(g_ytSession.m_bLibraryListing, 0);
     EXPECT_EQ(g_ytSession.m_nLibraryNo, -1);
-    EXPECT_EQ(ReadAll(pages / "7.log"),
+    EXPECT_EQ(ReadBytes(pages / "7.log"),
               "101 2010-05-01 7 alice 1 bob resign\r\n102 2010-05-02 7 carol 2 dave time\r\n"
               "104 2010-05-04 7 gina 1 hank | Related: viewtop\r\n");
 
     // The same page again: its log exists, so nothing is written.
     Parse(std::string(online::kLibraryHeader) + "\r\n103 2010-05-03 7 erin 1 frank x\r\n| Related: viewtop\r\n");
-    EXPECT_EQ(ReadAll(pages / "7.log").find("erin"), std::string::npos);
+    EXPECT_EQ(ReadBytes(pages / "7.log").find("erin"), std::string::npos);
 
     // Switched off, listings pass unrecorded.
     g_ytSession.m_bLibraryOff = 1;
@@ -119,7 +115,7 @@ TEST_F(LibraryLinesTest, AQipuAnswerIsSavedOnceAsAnMxqRecord) {
     EXPECT_EQ(name, "000123 2010-05-01 alice(2D) " + kWin + " bob(3D) " + kResigned + " 1500 1480.mxq");
     EXPECT_EQ(g_ytSession.m_nSavedRecords, 1);
     EXPECT_TRUE(g_ytSession.m_evRecordReply.Wait(std::chrono::milliseconds(0)));
-    const std::string bytes = ReadAll(Records()[0]);
+    const std::string bytes = ReadBytes(Records()[0]);
     EXPECT_NE(bytes.find("\x05Moves\x05"
                          "7C-4C\x05"
                          "7J-6H\x04"

@@ -4,6 +4,7 @@
 // fails the last tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -245,6 +246,8 @@ const std::vector<Pinned> kMessages{{
     {"UM_INETSTATUS", UM_INETSTATUS, 1816},
     {"UM_GAMEVERDICT", UM_GAMEVERDICT, 3017},
     {"UM_STATUSNOTE", UM_STATUSNOTE, 3018},
+    {"UM_TOGGLE_BOARD_EDIT", UM_TOGGLE_BOARD_EDIT, 3014},
+    {"UM_EDIT_BOARD_CLICK", UM_EDIT_BOARD_CLICK, 3015},
     {"UM_ENGINEINFO_CLEAR", UM_ENGINEINFO_CLEAR, 1026},
     {"UM_DJK_STAT", UM_DJK_STAT, 1059},
     {"UM_COUNTDOWN_GET", UM_COUNTDOWN_GET, 1625},
@@ -257,6 +260,9 @@ const std::vector<Pinned> kMessages{{
     {"ID_DJK_REOPEN_FILE", ID_DJK_REOPEN_FILE, 1047},
     {"ID_YT_STATUS", ID_YT_STATUS, 1549},
     {"ID_LINK_NEWGAME", ID_LINK_NEWGAME, 1550},
+    {"ID_LINK_WINDOW_LOST", ID_LINK_WINDOW_LOST, 1552},
+    {"ID_LINK_BOARD_OUT_OF_SIGHT", ID_LINK_BOARD_OUT_OF_SIGHT, 1553},
+    {"ID_LINK_BOARD_IN_SIGHT", ID_LINK_BOARD_IN_SIGHT, 1554},
     {"ID_TOGGLE_COUNTDOWN", ID_TOGGLE_COUNTDOWN, 1555},
     {"ID_RELOAD_GAME", ID_RELOAD_GAME, 1558},
     {"ID_SHOW_COUNTDOWN", ID_SHOW_COUNTDOWN, 1626},
@@ -322,6 +328,24 @@ TEST(CommandIdsTest, NoTwoCommandsShareANumber) {
 TEST(CommandIdsTest, EveryNameOfTheHeadersIsPinned) {
     EXPECT_EQ(DeclaredNames("command_ids.h"), PinnedNames(kCommands));
     EXPECT_EQ(DeclaredNames("window_messages.h"), PinnedNames(kMessages));
+}
+
+// A message or command defined beside the code that uses it escapes the pins above and may take a
+// number another already has.
+TEST(CommandIdsTest, NoMessageOrCommandIsDefinedOutsideTheTwoHeaders) {
+    const std::regex definition(R"(constexpr\s+unsigned\s+((UM|ID|WM)_\w+)\s*=)");
+    const std::filesystem::path src = SourceFolder() + "/src";
+    std::vector<std::string> outside;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::string file = entry.path().lexically_relative(src).string();
+        if (!entry.is_regular_file() || file == "platform/command_ids.h" || file == "platform/window_messages.h")
+            continue;
+        std::ifstream in(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, match, definition)) outside.push_back(file + ": " + match[1].str());
+    }
+    EXPECT_EQ(outside, std::vector<std::string>{});
 }
 
 }  // namespace

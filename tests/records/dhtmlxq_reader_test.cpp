@@ -11,7 +11,6 @@ namespace {
 
 using records::DhtmlXQText;
 using records::DhtmlXQToPgn;
-using tool_test::Utf8;
 
 constexpr char kStandardBinit[] = "0919293949596979891777062646668600102030405060708012720323436383";
 

@@ -252,8 +252,7 @@ TEST_F(FileAssociation, AFileInTheWayIsReported) {
     tool_test::WriteInto(m_places.dataHome / "applications", "not a folder");
     const records::AssociationResult result = records::ApplyFileAssociations(kAll, m_program, m_places);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(tool_test::Utf8(result.error),
-              "无法写入文件关联：" + (m_places.dataHome / "applications/qorvel.desktop").string());
+    EXPECT_EQ(Utf8(result.error), "无法写入文件关联：" + (m_places.dataHome / "applications/qorvel.desktop").string());
 }
 
 TEST(AssociationChoices, TheCheckBoxesAreKeptInTheSettingsFile) {

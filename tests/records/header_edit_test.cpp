@@ -11,7 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using records::HeaderFields;
 using records::HeaderSave;
-using tool_test::Utf8;
 
 HeaderFields EditedFields() {
     return {Gbk("全国象棋个人赛"), "2024-05-01", Gbk("第三轮"), Gbk("北京"),    Gbk("广东"),

@@ -16,7 +16,6 @@ using records::ConverterInput;
 using records::ConverterOutcome;
 using records::ConverterOutput;
 using records::ConverterSettings;
-using tool_test::Utf8;
 
 // The same game as iccs-1125-games.pgn's first, with a cut header: no moves section.
 constexpr char kCutRecord[] = "[Event \"cut\"]\n";

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 using records::SorterMode;
 using records::SorterOutcome;
 using records::SorterSettings;
-using tool_test::Utf8;
 
 struct Made {
     const char* file;

@@ -12,8 +12,6 @@
 
 namespace tool_test {
 
-inline std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or("<not GBK>"); }
-
 inline std::unique_ptr<CChessGame> NewGame() { return std::make_unique<CChessGame>(); }
 
 inline std::vector<std::string> RecordedMoves(const CChessGame& game) {

@@ -72,7 +72,7 @@ void BoardPlay::Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy)
     click.showBusyWindow = [dialogs = m_bookDialogs.get()](bool shown) { dialogs->ShowBusy(shown); };
     // The edit board is the view's copy: the view changes it on its own thread.
     click.editBoardClick = [view](const ViewClick& at) {
-        platform::MainBus().Send(view, UM_EDIT_BOARD_CLICK, 0, 0, at);
+        platform::MainBus().Send(view, platform::UM_EDIT_BOARD_CLICK, 0, 0, at);
     };
     m_view.SetSoundPlayer(click.playSound);
     m_click = std::make_unique<BoardClick>(BoardClickParts{doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Flags(),

@@ -10,9 +10,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 
-namespace {
-std::string Gbk(const char* utf8) { return platform::QStringToGbk(QString::fromUtf8(utf8)); }
-}  // namespace
+using platform::Gbk;
 
 bool AddGameToBookCommand(QWidget* parent, CChessGame& game, std::span<CBookSlot> books, int gameResult,
                           AddGameServices services) {

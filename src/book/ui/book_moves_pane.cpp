@@ -32,6 +32,8 @@
 
 namespace {
 
+using platform::Gbk;
+
 constexpr int kMoveColumn = 1;
 constexpr int kColumnWidths[kBookListColumns] = {37, 60, 45, 45, 45, 45, 45, 40, 200, 48};
 // The widest text each column shows, so that a larger font does not cut the cells short.
@@ -40,8 +42,6 @@ constexpr const char* kWidestTexts[kBookListColumns] = {"128",   "炮二平五",
 constexpr int kSelectorWidth = 200;
 // A refresh that finds a book write holding the lists tries again after this pause.
 constexpr int kRefreshRetryMs = 20;
-
-std::string Gbk(const char* utf8) { return platform::QStringToGbk(QString::fromUtf8(utf8)); }
 
 void Tell(const char* utf8, platform::Icon icon) { platform::AskUser(Gbk(utf8), {}, platform::Buttons::Ok, icon); }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-QSpinBox* NumberBox(QWidget* parent, const char* name, int minimum) {
+QSpinBox* ButtonlessNumberBox(QWidget* parent, const char* name, int minimum) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
     box->setRange(minimum, INT_MAX);
@@ -32,10 +32,10 @@ CEditBookDlg::CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent)
     : QDialog(parent),
       m_books(books),
       m_move(new QLabel(this)),
-      m_win(NumberBox(this, "winEdit", 0)),
-      m_draw(NumberBox(this, "drawEdit", 0)),
-      m_lost(NumberBox(this, "lostEdit", 0)),
-      m_score(NumberBox(this, "scoreEdit", INT_MIN)),
+      m_win(ButtonlessNumberBox(this, "winEdit", 0)),
+      m_draw(ButtonlessNumberBox(this, "drawEdit", 0)),
+      m_lost(ButtonlessNumberBox(this, "lostEdit", 0)),
+      m_score(ButtonlessNumberBox(this, "scoreEdit", INT_MIN)),
       m_memo(new QLineEdit(this)),
       m_valid(new QCheckBox(QString::fromUtf8("允许"), this)),
       m_book(new QComboBox(this)) {

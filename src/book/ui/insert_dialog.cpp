@@ -21,7 +21,7 @@
 
 namespace {
 
-QSpinBox* NumberBox(QWidget* parent, const char* name, int minimum, int maximum) {
+QSpinBox* BoundedNumberBox(QWidget* parent, const char* name, int minimum, int maximum) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
     box->setRange(minimum, maximum);
@@ -54,9 +54,9 @@ constexpr const char* kCheckNames[6] = {"forceValidBox", "ignoreScoreBox", "appe
 CInsertDlg::CInsertDlg(std::span<const CBookSlot> books, int gameResult, QWidget* parent)
     : QDialog(parent),
       m_values(ReadInsertChoices(gameResult)),
-      m_start(NumberBox(this, "startPlyEdit", 1, 5000)),
-      m_end(NumberBox(this, "endPlyEdit", 1, 5000)),
-      m_score(NumberBox(this, "scoreEdit", INT_MIN, INT_MAX)),
+      m_start(BoundedNumberBox(this, "startPlyEdit", 1, 5000)),
+      m_end(BoundedNumberBox(this, "endPlyEdit", 1, 5000)),
+      m_score(BoundedNumberBox(this, "scoreEdit", INT_MIN, INT_MAX)),
       m_memo(new QLineEdit(this)),
       m_book(new QComboBox(this)) {
     setObjectName("InsertDlg");

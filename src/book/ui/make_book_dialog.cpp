@@ -31,7 +31,7 @@
 
 namespace {
 
-std::string Gbk(const char* utf8) { return platform::QStringToGbk(QString::fromUtf8(utf8)); }
+using platform::Gbk;
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Gbk(const char* utf8) { return platform::QStringToGbk(QString::fromUtf8(utf8)); }
+using platform::Gbk;
 
 // A choice among fixed names (the book types or sides) edited in place.
 class NameChoiceDelegate : public QStyledItemDelegate {

@@ -87,9 +87,8 @@ public:
     // The game is not changed (its current ply stays where it is).
     bool WriteRecord(const CChessGame& game, std::string& out, std::string_view fileName, bool bIccs, bool bComments);
 
-    // User-interface forms: they exchange the result with `g_nGameResult` and show the readers'
-    // messages through the platform's prompter. Nonzero on success.
-    int ReadFile(CChessGame* game, const std::string& path);
+    // The user-interface form of writing: it takes the result from `g_nGameResult`. Nonzero on
+    // success.
     int WriteFile(CChessGame* game, const std::string& path, bool bIccs, bool bComments);
 
     // Format readers and writers on whole file contents (called by the dispatch).

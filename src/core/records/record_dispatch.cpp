@@ -147,16 +147,6 @@ bool CChessRecord::WriteRecord(const CChessGame& game, std::string& out, std::st
     return true;
 }
 
-int CChessRecord::ReadFile(CChessGame* game, const std::string& path) {
-    const RecordReadResult result = ReadRecordFile(*game, path);
-    if (result.ok) {
-        g_nGameResult = m_nResult;
-    } else if (result.icon != platform::Icon::None) {
-        platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
-    }
-    return result.ok ? 1 : 0;
-}
-
 int CChessRecord::WriteFile(CChessGame* game, const std::string& path, bool bIccs, bool bComments) {
     m_nResult = g_nGameResult;
     std::string bytes;

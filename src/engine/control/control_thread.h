@@ -93,8 +93,7 @@ struct ControlServices {
 
 // The end of a LAN game as the LAN session hands it over: decided there (the peer resigned or
 // left, a draw was agreed: the result, RESULT_NONE for an open one, and the verdict text), or a
-// result the peer announced (settle is set then), which ends the game with our rules' verdict
-// when they find it and with the text given when they do not.
+// result the peer announced, which our rules must find before it stands (settle is set then).
 struct LanGameEnd {
     int result = 0;
     std::string text;
@@ -118,43 +117,55 @@ public:
     explicit ControlThread(ControlParts parts) : m_p(std::move(parts)) {}
     ControlThread(const ControlThread&) = delete;
     ControlThread& operator=(const ControlThread&) = delete;
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+
+    // ---- control_thread.cpp ----
     // The thread must have been asked to quit; waits for it when it has not ended yet.
     ~ControlThread();
-
     void Start();
     // Dispatches the calling thread's messages until the thread has ended, then joins it. The
     // caller has set the quit words: every wait of the thread looks at them, so it ends promptly.
     void Join();
-    bool Ended() const { return m_ended; }
-    int Result() const { return m_result; }
+    // Plays a move through the move handler.
+    int PlayMove(unsigned move, int score, bool flagged);
+    // The stored position command follows the game as it stands; true when it changed. Control
+    // thread only (navigation rebuilds it after a step).
+    bool RebuildPositionCommand();
 
+    // ---- control_requests.cpp ----
     // Records a move for the thread to play (board click, screen link, LAN); no lock.
     int SetPendingMove(int move, int flag);
     // Plays or hands on the pending move; run by the thread under the pending-move lock, with
     // duringWait set while an engine searches.
     void ApplyPendingMove(bool duringWait);
+
+    // ---- lan_game_end.cpp ----
     // Hands a LAN game's end to the thread: any search stops and the request phase ends the game
     // (waiting while another request holds the request word). A claim is checked against our
     // rules once the peer's moves before it are played; only one that stands ends the game.
     // Any thread.
     void RequestLanGameEnd(LanGameEnd end);
+
+    // ---- engine_side_toggle.cpp ----
     // Switches engine play on or off for side (16 or 32).
     void ToggleEngineSide(int side);
-    // Plays a move through the move handler.
-    int PlayMove(unsigned move, int score, bool flagged);
+
+    // ---- begin_thinking.cpp ----
     static constexpr int kThinkEvaluate = 256;
     // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
     // score is stored for the ply), other modes analyse.
     void BeginThinking(int mode);
+
+    // ---- whole_game_analysis.cpp ----
     // Evaluates every ply of the game for the score curve and returns to the ply it stood at.
     // Runs on the GUI thread while the control thread waits for the command to return.
     void AnalyzeWholeGame();
+
+    // ---- engine_idle_wait.cpp ----
     // Waits until the control thread has left its engine turn and takes the engines off their
     // sides so that no further turn starts. Returns 1.
     int WaitEngineThreadIdle();
-    // The stored position command follows the game as it stands; true when it changed. Control
-    // thread only (navigation rebuilds it after a step).
-    bool RebuildPositionCommand();
 
 private:
     enum class TurnEnd { NextTurn, RequestPhase, Quit };
@@ -164,16 +175,6 @@ private:
         int move = 0;
         bool flag = false;
     };
-
-    void Run();
-    // What the thread did when an exception ended its work: logged, and the user told.
-    void ReportFailure(const char* what);
-    static bool Quitting();
-    bool ParkForOtherThreads();
-    void Pass();
-    void EngineLoop();
-    bool TurnBlocked();
-    bool RequestWaiting();
     // What a turn hands on after its wait.
     struct TurnAnswer {
         int best = 0;
@@ -187,6 +188,29 @@ private:
         int move = 0;
         bool play = false;
     };
+    // What the engines do once the request phase is over.
+    struct ResumeValues {
+        int analysis = 0, sides = 0, ponder = 0, state = 0;
+    };
+    // The pending move as the pass took it: flag set for a flagged move; idle while no engine
+    // turn runs; duringWait while an engine searches.
+    struct PendingMove {
+        int move = 0;
+        bool flag = false;
+        bool idle = false;
+        bool duringWait = false;
+    };
+
+    // ---- control_thread.cpp ----
+    void Run();
+    // What the thread did when an exception ended its work: logged, and the user told.
+    void ReportFailure(const char* what);
+    static bool Quitting();
+    bool ParkForOtherThreads();
+    void Pass();
+    void EngineLoop();
+    bool TurnBlocked();
+    bool RequestWaiting();
     static void ClearMoveNow();
     TurnEnd Turn();
     void PrepareTurn();
@@ -208,73 +232,9 @@ private:
     TurnEnd EndTurn(const TurnAnswer& answer);
     // After an engine's move: the no-move verdict for the user's side when it has no move left.
     int JudgeUserWithoutMove();
-    TurnMove BookOrCloudMoveOfTurn();
-    int FindBookOrCloudMove(bool endgameTest);
-    int CloudMove(bool endgameTest);
-    // At an engine's own turn with automatic cloud moves on, the answer for the position may still
-    // be on its way: it is waited for, at most "NetMoveTime", and no longer than play allows.
-    void WaitForCloudAnswer();
-    bool CloudWaitEnds() const;
-    void SendSearch(const TurnMove& found, bool infinite, int& marked);
-    void SendBookOnlySearch(int protocol, bool infinite);
-    void SendMarkedSearch(int protocol, int& marked);
-    std::string CloudSuffix();
     void StartLinkClocks();
     void EnsureMoveList();
-    bool EvaluatePosition();
-    // The turn traces: the state, the link and online words, pondering, engine sides and
-    // command side, then the trace's own values.
-    void Trace(std::string_view tag, std::initializer_list<int> tail);
-    // The trace of a move handed to the thread: the user's move, ponder move and paused flag.
-    void MoveTrace(std::string_view tag);
     TurnEnd LeaveTurn();
-    // What the engines do once the request phase is over.
-    struct ResumeValues {
-        int analysis = 0, sides = 0, ponder = 0, state = 0;
-    };
-    void RequestPhase();
-    void EventRequest(int code);
-    void LinkRequest(int code);
-    void OnlineRequest(int code);
-    void TakeOverOnlineGame();
-    void ReloadChosenEngine();
-    void ReplayOnlineRecord();
-    void OnlineCatchUp();
-    void ReloadLostEngines(int& resumeState);
-    void TakeBack();
-    // True when the request word now asks for the LAN game's end.
-    bool PostLanGameEnds();
-    void CheckLanClaims();
-    void CheckLanClaim(LanGameEnd& claim);
-    // The clock of a person to move that has run out: the thread is asked (an engine pondering
-    // in the person's time stops), and the person has lost unless a move made in time came
-    // meanwhile.
-    bool PersonsClockRanOut();
-    void AskToJudgeRunOutClock();
-    void JudgeRunOutClock();
-    void ServeLanGameEnds();
-    void ServeLanGameEnd(const LanGameEnd& end);
-    void OtherRequests(ResumeValues& resume);
-    // The settings sheet was closed with OK: the settings are read again and the engines hear
-    // them.
-    void ReloadSettings();
-    void Resume(const ResumeValues& resume);
-    // The user moved through the record (g_bUserNavigate).
-    void NavigationRequest(ResumeValues& resume);
-
-    // ---- Engine switching ----
-    void AnalysisRequest(int request, ResumeValues& resume);
-    void RestartLinkOrOnlinePlay(ResumeValues& resume);
-    void EngineShift(ResumeValues& resume);
-    void HumanMachine(ResumeValues& resume);
-    // The tactics table's engine switch in unattended online play; at a turn's start the state
-    // to come back to is taken, at its end the switch restores it.
-    void TacticsCheck(bool turnStart);
-    void ShowBusyWindow(bool shown);
-    // "Work": an engine that waits for the opponent searches meanwhile.
-    bool EnginesWork() const;
-    int OwnEngineSide() const;
-
     void Drain();
     void ChooseCommandSide();
     bool StartPonderSearch();
@@ -282,14 +242,52 @@ private:
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
     void SendGoLine(std::string go, bool startsEngineMove = false);
     void StartEngineClock();
-    // The pending move as the pass took it: flag set for a flagged move; idle while no engine
-    // turn runs; duringWait while an engine searches.
-    struct PendingMove {
-        int move = 0;
-        bool flag = false;
-        bool idle = false;
-        bool duringWait = false;
-    };
+    bool KingMissing() const;
+    // The engine's side is to move and can take the opponent's king: the capture is played.
+    // linkFacing: on a linked board the king that faces the other king takes it first.
+    // The move handler's result of the capture played, none when nothing was taken.
+    std::optional<int> OwnKingCapture(bool linkFacing);
+    bool LinkKingCapture();
+    bool EnginesPlayOnlyOpponent() const;
+    bool PseudoLegal(int move) const;
+    void PostStatus();
+    void Sleep(int ms) const;
+
+    // ---- turn_book_move.cpp ----
+    TurnMove BookOrCloudMoveOfTurn();
+    int FindBookOrCloudMove(bool endgameTest);
+    int CloudMove(bool endgameTest);
+    // At an engine's own turn with automatic cloud moves on, the answer for the position may still
+    // be on its way: it is waited for, at most "NetMoveTime", and no longer than play allows.
+    void WaitForCloudAnswer();
+    bool CloudWaitEnds() const;
+
+    // ---- turn_search.cpp ----
+    void SendSearch(const TurnMove& found, bool infinite, int& marked);
+    void SendBookOnlySearch(int protocol, bool infinite);
+    void SendMarkedSearch(int protocol, int& marked);
+    std::string CloudSuffix();
+
+    // ---- whole_game_analysis.cpp ----
+    bool EvaluatePosition();
+
+    // ---- ctrl_traces.cpp ----
+    // The turn traces: the state, the link and online words, pondering, engine sides and
+    // command side, then the trace's own values.
+    void Trace(std::string_view tag, std::initializer_list<int> tail);
+    // The trace of a move handed to the thread: the user's move, ponder move and paused flag.
+    void MoveTrace(std::string_view tag);
+
+    // ---- control_requests.cpp ----
+    void RequestPhase();
+    void EventRequest(int code);
+    void LinkRequest(int code);
+    void ReloadLostEngines(int& resumeState);
+    void TakeBack();
+    void OtherRequests(ResumeValues& resume);
+    void Resume(const ResumeValues& resume);
+    // The user moved through the record (g_bUserNavigate).
+    void NavigationRequest(ResumeValues& resume);
     bool TakePendingMove(const PendingMove& pending);
     void PlayWithoutEngines(const PendingMove& pending);
     void HandOnPendingMove(const PendingMove& pending);
@@ -304,19 +302,56 @@ private:
     // The linked board or the platform went on from the ply both sides last agreed on.
     void BackToSyncedPly();
     void SynchroniseBoards();
+
+    // ---- online_play.cpp ----
+    void OnlineRequest(int code);
+    void TakeOverOnlineGame();
+    void ReloadChosenEngine();
+    void ReplayOnlineRecord();
+    void OnlineCatchUp();
+
+    // ---- lan_game_end.cpp ----
+    // True when the request word now asks for the LAN game's end.
+    bool PostLanGameEnds();
+    void CheckLanClaims();
+    void CheckLanClaim(LanGameEnd& claim);
+    void ServeLanGameEnds();
+    void ServeLanGameEnd(const LanGameEnd& end);
+
+    // ---- clock_run_out.cpp ----
+    // The clock of a person to move that has run out: the thread is asked (an engine pondering
+    // in the person's time stops), and the person has lost unless a move made in time came
+    // meanwhile.
+    bool PersonsClockRanOut();
+    void AskToJudgeRunOutClock();
+    void JudgeRunOutClock();
+
+    // ---- settings_request.cpp ----
+    // The settings sheet was closed with OK: the settings are read again and the engines hear
+    // them.
+    void ReloadSettings();
+
+    // ---- engine_shift.cpp ----
+    void AnalysisRequest(int request, ResumeValues& resume);
+    void RestartLinkOrOnlinePlay(ResumeValues& resume);
+    void EngineShift(ResumeValues& resume);
+    void HumanMachine(ResumeValues& resume);
+    void ShowBusyWindow(bool shown);
+
+    // ---- tactics_switch.cpp ----
+    // The tactics table's engine switch in unattended online play; at a turn's start the state
+    // to come back to is taken, at its end the switch restores it.
+    void TacticsCheck(bool turnStart);
+
+    // ---- engine_side_toggle.cpp ----
+    // "Work": an engine that waits for the opponent searches meanwhile.
+    bool EnginesWork() const;
+    int OwnEngineSide() const;
+
+    // ---- other_party_move.cpp ----
     int MoverIndex(int move) const;
     bool OtherPartysMove(int move) const;
     void OtherPartyMove(int move, int flag, bool idle);
-    bool KingMissing() const;
-    // The engine's side is to move and can take the opponent's king: the capture is played.
-    // linkFacing: on a linked board the king that faces the other king takes it first.
-    // The move handler's result of the capture played, none when nothing was taken.
-    std::optional<int> OwnKingCapture(bool linkFacing);
-    bool LinkKingCapture();
-    bool EnginesPlayOnlyOpponent() const;
-    bool PseudoLegal(int move) const;
-    void PostStatus();
-    void Sleep(int ms) const;
 
     ControlParts m_p;
     std::thread m_thread;

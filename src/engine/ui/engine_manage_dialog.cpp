@@ -24,11 +24,11 @@
 
 namespace {
 
+using platform::Gbk;
+
 constexpr int kGridRows = 64;
 
 CEngineManageDlg* g_openManager = nullptr;
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value_or(""); }
 
 class ManagerRelay : public platform::MessageTarget {
 public:

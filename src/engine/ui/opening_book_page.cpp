@@ -16,10 +16,9 @@
 
 namespace {
 
+using platform::Gbk;
 using platform::GbkToQString;
 using platform::QStringToGbk;
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value_or(""); }
 
 QButtonGroup* Pair(QWidget* owner, QAbstractButton* first, QAbstractButton* second) {
     auto* group = new QButtonGroup(owner);

@@ -14,4 +14,6 @@ std::string QStringToGbk(const QString& text) {
     return ConvertLossy(Encoding::Utf8, Encoding::Gbk, std::string_view(utf8.constData(), utf8.size()), "?");
 }
 
+std::string Gbk(std::string_view utf8) { return ConvertLossy(Encoding::Utf8, Encoding::Gbk, utf8, "?"); }
+
 }  // namespace platform

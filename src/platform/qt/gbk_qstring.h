@@ -14,4 +14,7 @@ QString GbkToQString(std::string_view gbk);
 // Every character has a GB18030 form, so nothing is lost; an unpaired surrogate becomes "?".
 std::string QStringToGbk(const QString& text);
 
+// A window file's own text, written in UTF-8 like its source, as the program's GBK.
+std::string Gbk(std::string_view utf8);
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "core/repetition.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/local_time.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
@@ -29,19 +30,10 @@ constexpr int kPauseLeagueRequest = 10;  // the request word's "pause league"
 // The program is closing: a game set up now would be taken down at once.
 bool Quitting() { return g_bQuit != 0 || g_nCtrlState == kStateQuit; }
 
-std::string LocalTime(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
-std::string Today() { return LocalTime("%Y.%m.%d"); }
+std::string Today() { return platform::LocalTime("%Y.%m.%d", std::time(nullptr)); }
 
 // As a league's default name gives the time.
-std::string NowText() { return LocalTime("%Y.%m.%d %H.%M.%S"); }
+std::string NowText() { return platform::LocalTime("%Y.%m.%d %H.%M.%S", std::time(nullptr)); }
 
 }  // namespace
 

@@ -6,19 +6,12 @@
 
 #include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/local_time.h"
 #include "play/league/league_texts.h"
 
 namespace league {
 
 namespace {
-
-std::string LocalTime(const char* format, std::time_t now) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
 
 bool FolderExists(const std::string& gbkPath) {
     const auto path = platform::ToOsPath(gbkPath);
@@ -32,7 +25,8 @@ LeagueSettings ReadLeagueSettings(const SettingFile& file, const std::string& pr
     const char* s = kLeagueSection;
     LeagueSettings v;
     v.event = file.ReadSettingString(s, "LeagueEvent", "");
-    if (v.event.empty()) v.event = platform::FormatText(kDefaultEvent, LocalTime("%Y.%m.%d %H.%M.%S", now).c_str());
+    if (v.event.empty())
+        v.event = platform::FormatText(kDefaultEvent, platform::LocalTime("%Y.%m.%d %H.%M.%S", now).c_str());
     v.site = file.ReadSettingString(s, "LeagueSite", "CHINA");
     v.organiser = file.ReadSettingString(s, "LeagueOrganiger", "PLAYER");
     v.threadsIndex = std::clamp(file.ReadSettingInt(s, "ThreadsIndex", 0), 0, kMaxThreads - 1);

@@ -88,7 +88,7 @@ bool BoardEditCommands::OnViewCommand(unsigned id) {
 }
 
 platform::LResult BoardEditCommands::OnMessage(platform::Message& message) {
-    if (message.id != UM_TOGGLE_BOARD_EDIT) return 0;
+    if (message.id != platform::UM_TOGGLE_BOARD_EDIT) return 0;
     m_editor.ToggleBoardEdit();
     return 1;
 }

@@ -16,9 +16,6 @@
 class CChessView;
 class QWidget;
 
-// Sent by the control thread for request 22.
-inline constexpr unsigned UM_TOGGLE_BOARD_EDIT = 1024 + 1990;
-
 class BoardEditCommands : public QObject, public platform::MessageTarget {
 public:
     // hooks: the panes and the document's parts; the view's and the main window's own hooks are

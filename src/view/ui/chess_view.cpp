@@ -343,7 +343,7 @@ void CChessView::SetArrowMoves(MOVE first, MOVE second) {
 platform::LResult CChessView::OnMessage(platform::Message& message) {
     // Every message to the view means the game may have changed: a move shown, a new position, a
     // take-back or a rotation.
-    if (message.id == UM_EDIT_BOARD_CLICK) {
+    if (message.id == platform::UM_EDIT_BOARD_CLICK) {
         if (const auto* click = std::any_cast<ViewClick>(&message.payload)) EditBoardClick(*click);
         return 1;
     }

@@ -26,10 +26,6 @@ class CChessGame;
 class CTimeCtrl;
 class ClockDisplay;
 
-// Sent by the control thread's click routine for a left click while the board is edited, with the
-// click (a ViewClick) as payload: the edit board is the view's copy, changed on this thread only.
-inline constexpr unsigned UM_EDIT_BOARD_CLICK = 1024 + 1991;
-
 class CChessView : public QWidget, public platform::MessageTarget {
 public:
     explicit CChessView(QWidget* parent = nullptr);

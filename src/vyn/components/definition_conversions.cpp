@@ -86,16 +86,6 @@ TCompressionAlgorithm ConvertVDBCompressionAlgorithmToCompressionAlgorithm(TVDBC
 
 // ---- field definitions ----
 
-void ConvertFieldDefsToVDBFieldDefs(const TFieldDefs& fieldDefs, TVDBFieldDefs& vdbFieldDefs) {
-    vdbFieldDefs.Clear();
-    for (int32_t i = 0; i < fieldDefs.Count(); ++i) {
-        TVDBFieldDef& def = vdbFieldDefs.AddCreated();
-        def.SetName(fieldDefs[i].Name);
-        def.SetFieldDefDataType(FieldTypeToVDBAdvFieldType(fieldDefs[i].DataType),
-                                static_cast<uint32_t>(fieldDefs[i].Size));
-    }
-}
-
 void ConvertFieldDefsToAdvFieldDefs(const TFieldDefs& fieldDefs, TVDBAdvFieldDefs& advFieldDefs) {
     advFieldDefs.Clear();
     for (int32_t i = 0; i < fieldDefs.Count(); ++i) {

@@ -21,7 +21,6 @@ enum TCompressionAlgorithm : uint8_t { caNone = 0, caZLIB = 1, caBZIP = 2, caPPM
 
 namespace Vdbmain {
 
-void ConvertFieldDefsToVDBFieldDefs(const TFieldDefs& fieldDefs, TVDBFieldDefs& vdbFieldDefs);
 void ConvertAdvFieldDefsToFieldDefs(const TVDBAdvFieldDefs& advFieldDefs, TFieldDefs& fieldDefs);
 void ConvertFieldDefsToAdvFieldDefs(const TFieldDefs& fieldDefs, TVDBAdvFieldDefs& advFieldDefs);
 void ConvertAdvFieldDefsToVDBFieldDefs(const TVDBAdvFieldDefs& advFieldDefs, TVDBFieldDefs& vdbFieldDefs,

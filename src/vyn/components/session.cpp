@@ -78,11 +78,6 @@ size_t TVDBSessionList::GetCount() {
     return m_sessions.size();
 }
 
-TVDBSession* TVDBSessionList::GetSession(size_t index) {
-    std::lock_guard guard(m_listLock);
-    return m_sessions.at(index);
-}
-
 TVDBSession* TVDBSessionList::DefaultSession() {
     std::lock_guard guard(m_listLock);
     for (TVDBSession* session : m_sessions)
@@ -96,11 +91,6 @@ TVDBSession* TVDBSessionList::GetCurrentSession() {
     for (TVDBSession* session : m_sessions)
         if (session->m_handle == g_currentMarker) return session;
     return nullptr;
-}
-
-void TVDBSessionList::SetCurrentSession(TVDBSession* session) {
-    std::lock_guard guard(m_sessionLock);
-    g_currentMarker = session ? session->m_handle : nullptr;
 }
 
 TVDBSession* TVDBSessionList::FindSession(const std::string& name) {
@@ -291,14 +281,6 @@ TVDBLocalSession* TVDBSession::FindDatabaseHandle(const std::string& name) {
         if (database->GetConnected() && database->HandleShared && SameName(database->GetDatabaseName(), name))
             return database->GetHandle();
     return nullptr;
-}
-
-void TVDBSession::DropConnections() {
-    for (size_t i = m_databases.size(); i-- > 0;) {
-        if (i >= m_databases.size()) continue;
-        TVDBDatabase* database = m_databases[i];
-        if (database->IsTemporary() && database->GetRefCount() == 0) delete database;
-    }
 }
 
 void TVDBSession::AddDatabase(TVDBDatabase* database) {

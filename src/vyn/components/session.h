@@ -40,10 +40,8 @@ public:
     // Frees every session, last first (sessions made with an owner leave it on the way).
     void CloseAll();
     size_t GetCount();
-    TVDBSession* GetSession(size_t index);
     // The session made current last, or none.
     TVDBSession* GetCurrentSession();
-    void SetCurrentSession(TVDBSession* session);
     // An empty name gives the default session; otherwise the first session of that name, without
     // regard to case; none when there is no such session.
     TVDBSession* FindSession(const std::string& name);
@@ -104,8 +102,6 @@ public:
     TVDBDatabase* DoFindDatabase(const std::string& name, TComponent* owner);
     // The engine session of the first connected, shared database of that name.
     TVDBLocalSession* FindDatabaseHandle(const std::string& name);
-    // Frees every temporary database nobody references, last first.
-    void DropConnections();
     void AddDatabase(TVDBDatabase* database);
     void RemoveDatabase(TVDBDatabase* database);
     TVDBDatabase* GetDatabase(size_t index) const { return m_databases.at(index); }

@@ -56,14 +56,6 @@ void TVDBDataSet::SetInMemory(bool value) {
 
 TVDBLocalSession* TVDBDataSet::GetDBHandle() const { return Database ? Database->GetHandle() : nullptr; }
 
-TVDBSession& TVDBDataSet::GetDBSession() const {
-    if (Database && Database->GetSession()) return *Database->GetSession();
-    if (TVDBSession* named = Sessions().FindSession(m_sessionName)) return *named;
-    return Session();
-}
-
-void TVDBDataSet::GetDatabaseNameList(std::vector<std::string>& names) const { GetDBSession().GetDatabaseNames(names); }
-
 // ---- opening and closing ----
 
 void TVDBDataSet::SetActive(bool value) {

@@ -68,9 +68,6 @@ public:
 
     // The database's engine session, or none.
     TVDBLocalSession* GetDBHandle() const;
-    // The database's session; without a database the named one; failing both the default one.
-    TVDBSession& GetDBSession() const;
-    void GetDatabaseNameList(std::vector<std::string>& names) const;
     void Disconnect() override { Close(); }
 
     int64_t RecordCount() override;
@@ -129,7 +126,6 @@ public:
     bool PSInTransaction() const;
     // True when OnUpdateRecord applied the update.
     bool PSUpdateRecord(TUpdateKind kind, TDataSet& delta);
-    void PSReset();
     bool PSIsSQLBased() const { return true; }
     bool PSIsSQLSupported() const { return true; }
     std::string PSGetQuoteChar() const { return "`"; }
@@ -188,8 +184,6 @@ protected:
     // The shown record read again into the buffer; false when there is none to read.
     bool GetCurrentRecord(uint8_t* buffer);
     TBookmarkFlag GetBookmarkFlag(const uint8_t* buffer) const;
-    void SetBookmarkFlag(uint8_t* buffer, uint8_t flag);
-    void SetBookmarkData(uint8_t* buffer, const uint8_t* data);
     bool IsOnFilterRecordApplied() const { return static_cast<bool>(GetOnFilterRecord()); }
     // Whether the filter event accepts the record in the buffer.
     bool InternalFilterRecord(uint8_t* buffer);

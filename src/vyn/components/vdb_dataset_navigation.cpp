@@ -119,22 +119,11 @@ TBookmarkFlag TVDBDataSet::GetBookmarkFlag(const uint8_t* buffer) const {
     return flag <= bfInserted ? static_cast<TBookmarkFlag>(flag) : bfCurrent;
 }
 
-void TVDBDataSet::SetBookmarkFlag(uint8_t* buffer, uint8_t flag) {
-    if (!Handle) NilPointer(10057);
-    if (flag <= bfInserted) buffer[GetRecordSize() + kRecordIdSize] = flag;
-}
-
 void TVDBDataSet::GetBookmarkData(const uint8_t* buffer, uint8_t* data) {
     if (!buffer) NilPointer(10034);
     if (!data) NilPointer(10035);
     if (!Handle) NilPointer(10036);
     std::memcpy(data, buffer + GetRecordSize(), kRecordIdSize);
-}
-
-void TVDBDataSet::SetBookmarkData(uint8_t* buffer, const uint8_t* data) {
-    if (!Handle) NilPointer(10058);
-    if (!buffer) NilPointer(10061);
-    if (data) std::memcpy(buffer + GetRecordSize(), data, kRecordIdSize);
 }
 
 void TVDBDataSet::InternalGotoBookmark(const uint8_t* bookmark) {

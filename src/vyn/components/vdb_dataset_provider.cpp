@@ -48,10 +48,4 @@ bool TVDBDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet& delta) {
     return action == uaApplied;
 }
 
-void TVDBDataSet::PSReset() {
-    if (!Active()) return;
-    Close();
-    Open();
-}
-
 }  // namespace vyn

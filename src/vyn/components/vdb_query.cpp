@@ -128,13 +128,6 @@ void TVDBQuery::UnPrepare() {
     SetDBFlag(1, false);
 }
 
-void TVDBQuery::SetPrepare(bool value) {
-    if (value)
-        Prepare();
-    else
-        UnPrepare();
-}
-
 void TVDBQuery::SetDBFlag(int flag, bool value) {
     if (!value && DBFlags.test(static_cast<size_t>(flag)) && DBFlags.count() == 1) SetPrepared(false);
     TVDBDataSet::SetDBFlag(flag, value);

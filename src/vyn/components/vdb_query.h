@@ -67,7 +67,6 @@ public:
     void ExecSQL();
     void Prepare();
     void UnPrepare();
-    void SetPrepare(bool value);
     void SetPrepared(bool value);
     bool GetPrepared() const { return m_prepared; }
     void PrepareSQL(const std::string& text) { GetStatementHandle(text); }

@@ -72,10 +72,8 @@ public:
     // whether the log is unchanged at the end.
     // Replaces the table's definitions with the source's and copies its records in.
     bool ImportTable(TDataSet& source, std::string& log, const TIndexDefs* indexDefs = nullptr);
-    bool ImportTable(TDataSet& source);
     // createProcedure creates the destination's table from the definitions handed to it.
     bool ExportTable(TDataSet& destination, const std::function<void()>& createProcedure, std::string& log);
-    bool ExportTable(TDataSet& destination, const std::function<void()>& createProcedure);
     // An empty destination file name copies within the table's own database, "MEMORY" into the
     // in-memory database.
     bool CopyTable(const std::string& newTableName, std::string& log, bool& continueFlag,
@@ -85,7 +83,6 @@ public:
                    const std::string& destinationPassword = "");
     // Gives the closed table RestructureFieldDefs and RestructureIndexDefs, keeping its records.
     bool RestructureTable(std::string& log);
-    bool RestructureTable();
     // Merges the source's records into this table by key, as the mode says.
     void BatchMove(TVDBDataSet& source, TVDBBatchMoveType mode, const std::string& indexName = "");
 

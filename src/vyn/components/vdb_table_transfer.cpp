@@ -87,11 +87,6 @@ void DescribeCopy(TVDBTable& original, TVDBTable& copy, const std::string& newTa
 
 }  // namespace
 
-bool TVDBTable::ImportTable(TDataSet& source) {
-    std::string log;
-    return ImportTable(source, log, nullptr);
-}
-
 bool TVDBTable::ImportTable(TDataSet& source, std::string& log, const TIndexDefs* indexDefs) {
     SetFiltered(false);
     const std::string logOnEntry = log;
@@ -153,11 +148,6 @@ bool TVDBTable::ImportTable(TDataSet& source, std::string& log, const TIndexDefs
     }
     Close();
     return log == logOnEntry;
-}
-
-bool TVDBTable::ExportTable(TDataSet& destination, const std::function<void()>& createProcedure) {
-    std::string log;
-    return ExportTable(destination, createProcedure, log);
 }
 
 bool TVDBTable::ExportTable(TDataSet& destination, const std::function<void()>& createProcedure, std::string& log) {
@@ -301,11 +291,6 @@ bool TVDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
     }
     finish();
     return true;
-}
-
-bool TVDBTable::RestructureTable() {
-    std::string log;
-    return RestructureTable(log);
 }
 
 bool TVDBTable::RestructureTable(std::string& log) {

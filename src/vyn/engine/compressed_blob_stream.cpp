@@ -374,9 +374,4 @@ void TVDBCompressedBLOBStream::CalculateRate() {
     }
 }
 
-double TVDBCompressedBLOBStream::GetCompressionRate() {
-    CalculateRate();
-    return m_rate;
-}
-
 }  // namespace vyn

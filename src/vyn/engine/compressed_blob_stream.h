@@ -43,7 +43,6 @@ public:
     int64_t Size() override { return m_uncompressedSize; }
 
     int64_t GetCompressedSize() { return m_underlying.Size(); }
-    double GetCompressionRate();
     const TVDBBLOBDescriptor& Descriptor() const { return m_descriptor; }
     int64_t BlockCount() const { return m_headers.Count(); }
 

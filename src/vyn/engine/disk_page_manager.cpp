@@ -38,10 +38,6 @@ TVDBDiskPageManager::TVDBDiskPageManager(platform::RetryClock& clock, platform::
                                          std::uint64_t freeMemoryBytes)
     : TVDBPageManager(freeMemoryBytes, random), m_clock(clock), m_file(clock), m_header(TVDBDBHeader::NewDatabase()) {}
 
-TVDBDiskPageManager::TVDBDiskPageManager()
-    : TVDBDiskPageManager(platform::systemRetryClock(), platform::processRandomSource(),
-                          MemoryManager.GetFreeMemorySize()) {}
-
 TVDBDiskPageManager::~TVDBDiskPageManager() {
     try {
         CloseDatabase();

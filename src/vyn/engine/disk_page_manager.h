@@ -36,7 +36,6 @@ inline constexpr std::chrono::milliseconds kLockPause{20};
 class TVDBDiskPageManager : public TVDBPageManager {
 public:
     TVDBDiskPageManager(platform::RetryClock& clock, platform::RandomSource& random, std::uint64_t freeMemoryBytes);
-    TVDBDiskPageManager();
     ~TVDBDiskPageManager() override;
 
     void OpenDatabase(const std::string& fileName, const TVDBPassword& password, bool& readOnly, bool& repairNeeded,

@@ -34,10 +34,6 @@ void TVDBPage::AllocPageBuffer() {
     InitHeader();
 }
 
-void TVDBPage::ClearPageBuffer() {
-    std::fill_n(m_buffer.begin(), std::min<std::size_t>(m_buffer.size(), GetPageSize()), 0);
-}
-
 void TVDBPage::EnlargePageBuffer(std::size_t newSize) {
     if (m_buffer.empty()) throw EVDBException(20038, "Invalid page buffer. Buffer is Nil");
     if (newSize < static_cast<std::size_t>(GetPageSize())) throw EVDBException(20039, "Invalid page modification");

@@ -32,7 +32,6 @@ public:
     void InitHeader();
     // A zero-filled buffer of the page size with a new frame: no stale bytes reach the file.
     void AllocPageBuffer();
-    void ClearPageBuffer();
     void FreeAndNilPageBuffer() { m_buffer = {}; }
     // Room for more than one page's bytes (a B-tree page holding one entry too many before its
     // split); the contents are kept.

@@ -55,7 +55,7 @@ protected:
             dialog.show();  // fills its controls, as opening it does
             if (shotName) SaveShot(dialog, shotName);
             dialog.hide();
-            dialogMove = Utf8(dialog.m_strMove).toStdString();
+            dialogMove = Utf8(dialog.m_strMove);
             dialogBookEnabled = dialog.findChild<QComboBox*>("bookCombo")->isEnabled();
             if (editDialog) editDialog(dialog);
             return dialogAnswer;

@@ -16,8 +16,6 @@
 
 namespace fs = std::filesystem;
 
-QString Utf8(const std::string& gbk) { return platform::GbkToQString(gbk); }
-
 BookWindowTest::BookWindowTest() { platform::QtTestApp(); }
 
 void BookWindowTest::SetUp() {
@@ -63,6 +61,6 @@ std::string BookWindowTest::StoredRow(const std::string& book, const char* iccs)
 
 std::vector<std::string> BookWindowTest::Asked() const {
     std::vector<std::string> texts;
-    for (const platform::Question& question : prompter.Asked()) texts.push_back(Utf8(question.text).toStdString());
+    for (const platform::Question& question : prompter.Asked()) texts.push_back(Utf8(question.text));
     return texts;
 }

@@ -12,6 +12,7 @@
 
 #include "book/book_slot.h"
 #include "book/book_slots.h"
+#include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
@@ -37,5 +38,3 @@ protected:
     std::unique_ptr<std::array<CBookSlot, kBookSlots>> books;
     platform::ScriptedPrompter prompter{platform::MainBus()};
 };
-
-QString Utf8(const std::string& gbk);

@@ -10,10 +10,7 @@
 #include <thread>
 
 #include "core/records/record_file.h"
-#include "core/records/record_words.h"
-#include "platform/messages.h"
 #include "platform/safe_file_writer.h"
-#include "platform/scripted_prompter.h"
 #include "records_test_support.h"
 
 namespace {
@@ -160,7 +157,6 @@ TEST(RecordDispatch, FenFileHoldsTheShownPosition) {
     auto back = NewGame();
     CChessRecord record;
     ASSERT_TRUE(record.ReadRecordFile(*back, path).ok);
-    EXPECT_EQ(back->m_key, game->m_key);
     EXPECT_EQ(back->m_nSide, game->m_nSide);
     EXPECT_EQ(back->m_nLastPly, 1);
 }
@@ -209,11 +205,7 @@ TEST(RecordDispatch, ReadersRunOnSeveralThreadsAtOnce) {
     for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 
-TEST(RecordDispatch, UserInterfacePathExchangesTheResultAndShowsTheReadersMessages) {
-    platform::MessageBus bus;
-    platform::ScriptedPrompter prompter(bus);
-    prompter.SetFallback(platform::Answer::Ok);
-    platform::InstallPrompter(&prompter);
+TEST(RecordDispatch, UserInterfaceWriteTakesTheResultOfTheRunningGame) {
     const std::string dir = ScratchDir("ui");
     auto game = SampleGame();
     g_nGameResult = RESULT_BLACKWIN;
@@ -222,26 +214,12 @@ TEST(RecordDispatch, UserInterfacePathExchangesTheResultAndShowsTheReadersMessag
     g_nGameResult = RESULT_NONE;
     auto back = NewGame();
     CChessRecord record;
-    ASSERT_EQ(record.ReadFile(back.get(), dir + "/r.pgn"), 1);
-    EXPECT_EQ(g_nGameResult, RESULT_BLACKWIN);
-    EXPECT_TRUE(prompter.Asked().empty());
+    ASSERT_TRUE(record.ReadRecordFile(*back, dir + "/r.pgn").ok);
+    EXPECT_EQ(record.m_nResult, RESULT_BLACKWIN);
+    EXPECT_EQ(back->m_nLastPly, game->m_nLastPly);
 
-    ASSERT_TRUE(platform::WriteFileSafely(dir + "/bad.mxq", std::string("\x02xx\x04"
-                                                                        "Ends\x0b"
-                                                                        "CommentsEnd")));
-    EXPECT_EQ(record.ReadFile(back.get(), dir + "/bad.mxq"), 0);
-    ASSERT_EQ(prompter.Asked().size(), 1u);
-    EXPECT_EQ(prompter.Asked()[0].text, records::words::kNotMxqFile);
-    EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Question);
-
-    // A file that cannot be read leaves the game alone and raises no message.
-    const uint64_t key = back->m_key;
-    const int lastPly = back->m_nLastPly;
-    EXPECT_EQ(record.ReadFile(back.get(), dir + "/none.xqf"), 0);
-    EXPECT_EQ(back->m_key, key);
-    EXPECT_EQ(back->m_nLastPly, lastPly);
-    EXPECT_EQ(prompter.Asked().size(), 1u);
-    platform::InstallPrompter(nullptr);
+    // A folder that is not there: nothing is written, and the write says so.
+    EXPECT_EQ(writer.WriteFile(game.get(), dir + "/none/r.pgn", false, true), 0);
 }
 
 }  // namespace

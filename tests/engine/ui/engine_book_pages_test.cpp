@@ -19,6 +19,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "dialog_driver.h"
 #include "engine/book_settings.h"
@@ -33,8 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or("?"); }
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

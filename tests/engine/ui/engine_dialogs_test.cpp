@@ -22,6 +22,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "common/engine_fixture.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
@@ -39,8 +40,6 @@ namespace {
 namespace engine_dialogs_cases {
 
 const std::string kFairy = FairyStockfishPath();
-
-std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or("?"); }
 
 class EngineDialogs : public EngineFixture {
 protected:

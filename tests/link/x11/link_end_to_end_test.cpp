@@ -162,14 +162,14 @@ TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
     std::vector<std::string> played;
     for (int ply = 1; ply < game.ply; ++ply) played.push_back(MoveToIccs(static_cast<MOVE>(game.Entry(ply))));
     EXPECT_EQ(played, log);
-    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME_REQUEST), 0);
+    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME), 0);
 
     // The other program starts a new game: announced once, however many ticks see it.
     ASSERT_TRUE(run.Command("reset"));
-    ASSERT_TRUE(PumpUntil([&] { return FrameCommands(ID_LINK_NEWGAME_REQUEST) >= 1; }, kX11Hang));
+    ASSERT_TRUE(PumpUntil([&] { return FrameCommands(ID_LINK_NEWGAME) >= 1; }, kX11Hang));
     const int ticks = static_cast<int>(g_dwLinkPollTick);
     ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(g_dwLinkPollTick) - ticks >= 500; }, kX11Hang));
-    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME_REQUEST), 1);
+    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME), 1);
     EXPECT_EQ(g_bRelayMoves, 0);
 
     // The other program ends: the link is asked to stop.

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "board_fixture_run.h"
-#include "link/window_list.h"
 #include "platform/x11_windows.h"
 
 namespace {
@@ -56,7 +55,7 @@ protected:
 TEST_F(X11WindowsTest, AWindowIsFoundByTitleAndClassWithItsProcessAndPlace) {
     // "象棋 fixture" in UTF-8 on the command line, GBK from the window system.
     auto run = Fixture({"--title", "\xe8\xb1\xa1\xe6\xa3\x8b fixture", "--class", "XqFixture", "--at", "40,30"});
-    const auto found = OtherProgramsWindows(*windows, getpid());
+    const auto found = windows->TopLevelWindows();
     const auto match = std::find_if(found.begin(), found.end(), [&](platform::WindowHandle w) {
         return windows->Title(w).find("\xcf\xf3\xc6\xe5") != std::string::npos && windows->Class(w).name == "XqFixture";
     });
@@ -90,11 +89,12 @@ TEST_F(X11WindowsTest, TheOrderIsFrontFirstAndFollowsRaisingAndOwnWindowsAreSkip
     ASSERT_TRUE(windows->Raise(second->top));
     EXPECT_EQ(order(), (std::vector{second->top, first->top}));
 
-    // Seen from the first fixture's process, its own window is not another program's.
-    const auto others = OtherProgramsWindows(*windows, first->Pid());
-    EXPECT_EQ(std::count(others.begin(), others.end(), first->top), 0);
-    EXPECT_EQ(std::count(others.begin(), others.end(), second->top), 1);
-    for (platform::WindowHandle w : others) EXPECT_TRUE(windows->IsVisible(w));
+    // Each window names its own process, which tells the program's own windows from others'.
+    EXPECT_EQ(windows->ProcessId(first->top), first->Pid());
+    EXPECT_EQ(windows->ProcessId(second->top), second->Pid());
+    EXPECT_NE(first->Pid(), second->Pid());
+    EXPECT_TRUE(windows->IsVisible(first->top));
+    EXPECT_TRUE(windows->IsVisible(second->top));
 }
 
 TEST_F(X11WindowsTest, ACaptureEqualsTheFixturesOwnPicturePixelForPixel) {

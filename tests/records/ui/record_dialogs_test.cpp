@@ -23,7 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tool_test::Utf8;
 
 template <typename Widget>
 Widget* Child(QWidget& dialog, const char* name) {

@@ -31,7 +31,6 @@ namespace {
 namespace record_run_dialogs_cases {
 
 namespace fs = std::filesystem;
-using tool_test::Utf8;
 
 template <typename Widget>
 Widget* Child(QWidget& dialog, const char* name) {

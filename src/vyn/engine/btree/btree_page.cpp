@@ -49,8 +49,6 @@ void TVDBBTreePage::UpdateReference(int index, const uint8_t* ref) {
     std::memcpy(GetPReference(index), ref, static_cast<size_t>(ReferenceSize()));
 }
 
-void TVDBBTreePage::SetChildPageNo(int index, int32_t pageNo) { std::memcpy(GetPReference(index), &pageNo, 4); }
-
 void TVDBBTreePage::Init() {
     std::memset(GetPageData(), 0, kHeaderSize);
     SetLeftPageNo(-1);

@@ -45,7 +45,6 @@ public:
     int32_t ChildPageNo(int index) const;
     void UpdateKey(int index, const uint8_t* key);
     void UpdateReference(int index, const uint8_t* ref);
-    void SetChildPageNo(int index, int32_t pageNo);
 
     void Init();
     void InitAsRoot();

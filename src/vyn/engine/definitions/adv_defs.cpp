@@ -73,10 +73,6 @@ void TVDBAdvFieldDefs::Assign(const TVDBAdvFieldDefs& source) {
     for (const auto& def : source.m_defs) AddFieldDef().Assign(*def);
 }
 
-void TVDBAdvIndexDefs::SetDef(int32_t index, std::unique_ptr<TVDBAdvIndexDef> def) {
-    m_defs.at(static_cast<size_t>(index)) = std::move(def);
-}
-
 TVDBAdvIndexDef& TVDBAdvIndexDefs::AddIndexDef() { return *m_defs.emplace_back(std::make_unique<TVDBAdvIndexDef>()); }
 
 TVDBAdvIndexDef& TVDBAdvIndexDefs::Add(const std::string& name, const std::string& fields, TIndexOptions options,

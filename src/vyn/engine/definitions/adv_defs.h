@@ -91,7 +91,6 @@ public:
 
     int32_t GetCount() const { return static_cast<int32_t>(m_defs.size()); }
     TVDBAdvIndexDef& GetDef(int32_t index) const { return *m_defs.at(static_cast<size_t>(index)); }
-    void SetDef(int32_t index, std::unique_ptr<TVDBAdvIndexDef> def);
     TVDBAdvIndexDef& AddIndexDef();
     TVDBAdvIndexDef& Add(const std::string& name, const std::string& fields, TIndexOptions options,
                          bool temporary = false, const std::string& descFields = "",

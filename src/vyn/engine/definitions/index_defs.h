@@ -58,7 +58,6 @@ public:
     TVDBIndexDef& GetIndexDef(int32_t index) const {
         return static_cast<TVDBIndexDef&>(TVDBMetaObjectDefs::GetDef(index));
     }
-    void SetIndexDef(int32_t index, std::unique_ptr<TVDBIndexDef> def) { SetDef(index, std::move(def)); }
     TVDBIndexDef& AddCreated() { return static_cast<TVDBIndexDef&>(InternalAddCreated()); }
     TVDBMetaObjectDef& InternalAddCreated() override;
     TVDBIndexDef* GetIndexDefByName(const std::string& name) const {

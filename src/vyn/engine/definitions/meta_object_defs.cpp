@@ -66,10 +66,6 @@ void TVDBMetaObjectDefs::Move(int32_t from, int32_t to) {
     m_defs.insert(m_defs.begin() + to, std::move(def));
 }
 
-void TVDBMetaObjectDefs::SetDef(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def) {
-    m_defs.at(static_cast<size_t>(index)) = std::move(def);
-}
-
 int32_t TVDBMetaObjectDefs::GetDefNumberByName(const std::string& name) const {
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (SameName(m_defs[i]->Name(), name)) return static_cast<int32_t>(i);

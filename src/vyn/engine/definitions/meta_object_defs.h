@@ -58,7 +58,6 @@ public:
     virtual void Clear() { m_defs.clear(); }
 
     TVDBMetaObjectDef& GetDef(int32_t index) const { return *m_defs.at(static_cast<size_t>(index)); }
-    void SetDef(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def);
     int32_t GetDefNumberByName(const std::string& name) const;
     TVDBMetaObjectDef* GetDefByName(const std::string& name) const;
     int32_t GetDefNumberByObjectId(int32_t objectId) const;

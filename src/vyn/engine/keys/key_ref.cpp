@@ -30,19 +30,6 @@ private:
 
 }  // namespace
 
-uint8_t* TVDBBTreeKeyRef::AllocShortKeyBuffer() const {
-    return static_cast<uint8_t*>(MemoryManager.AllocMem(static_cast<uint64_t>(ShortKeySize)));
-}
-
-uint8_t* TVDBBTreeKeyRef::AllocFullKeyBuffer() const {
-    return static_cast<uint8_t*>(MemoryManager.AllocMem(static_cast<uint64_t>(FullKeySize)));
-}
-
-void TVDBBTreeKeyRef::FreeAndNilKeyBuffer(uint8_t*& key) {
-    if (key) MemoryManager.FreeMem(key);
-    key = nullptr;
-}
-
 int TVDBBTreeKeyRef::CompareReferences(const uint8_t* ref1, const uint8_t* ref2, int32_t size) {
     if (size == 6) {
         const int32_t page1 = LoadInt32(ref1), page2 = LoadInt32(ref2);

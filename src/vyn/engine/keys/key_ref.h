@@ -41,9 +41,6 @@ public:
     virtual int CompareFullKeys(const uint8_t* key1, const uint8_t* key2) = 0;
 
     int32_t GetPartCount() const { return static_cast<int32_t>(Parts.size()); }
-    uint8_t* AllocShortKeyBuffer() const;
-    uint8_t* AllocFullKeyBuffer() const;
-    static void FreeAndNilKeyBuffer(uint8_t*& key);
     // Record identifiers (size 6): page as signed 32 bits, then slot as unsigned 16 bits; other
     // sizes: unsigned bytes from the first.
     static int CompareReferences(const uint8_t* ref1, const uint8_t* ref2, int32_t size);

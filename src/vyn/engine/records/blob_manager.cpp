@@ -151,12 +151,6 @@ void TVDBDiskBlobManager::Close() {
     if (!m_caches.empty()) throw EVDBException(20150, "Blob cache not released");
 }
 
-void TVDBDiskBlobManager::LoadMetadata(TVDBStream& stream) {
-    int32_t root = -1;
-    LoadDataFromStream(&root, 4, stream, 30394);
-    m_pageIndex.OpenIndex(root);
-}
-
 void TVDBDiskBlobManager::SaveMetadata(TVDBStream& stream) const {
     const int32_t root = m_pageIndex.RootPageNo();
     SaveDataToStream(&root, 4, stream, 30395);

@@ -81,7 +81,6 @@ public:
 
     // Raises 20150 while any cache is still registered.
     void Close();
-    void LoadMetadata(TVDBStream& stream);
     void SaveMetadata(TVDBStream& stream) const;
     void CreateBlobPageIndex();
     int32_t BlobPageIndexRoot() const { return m_pageIndex.RootPageNo(); }

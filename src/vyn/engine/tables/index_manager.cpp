@@ -144,11 +144,6 @@ bool TVDBBaseIndexManager::SynchronizeTemporaryIndexes(int session, int32_t chan
     return rebuilt;
 }
 
-void TVDBBaseIndexManager::DropTemporaryIndexes(int session) {
-    for (int32_t i = m_indexDefs.GetCount() - 1; i >= 0; --i)
-        if (m_indexDefs.GetIndexDef(i).Temporary) DropIndex(session, m_indexDefs.GetIndexDef(i).ObjectId);
-}
-
 void TVDBBaseIndexManager::ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action) {
     for (int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
         TVDBIndexDef& def = m_indexDefs.GetIndexDef(i);

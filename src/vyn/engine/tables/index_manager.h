@@ -65,7 +65,6 @@ public:
     // Rebuilds every temporary index whose stamp lags the table's change counter; answers
     // whether any was rebuilt.
     bool SynchronizeTemporaryIndexes(int session, int32_t changeCounter);
-    void DropTemporaryIndexes(int session);
 
     void InsertRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
     void UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord, const TVDBPageItemID& id);

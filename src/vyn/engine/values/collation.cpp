@@ -67,7 +67,6 @@ std::string UpperCaseAnsi(std::string_view text) {
 }
 
 std::u16string WideUpperCase(std::u16string_view text) { return platform::LocaleUpperCase(text); }
-std::u16string WideLowerCase(std::u16string_view text) { return platform::LocaleLowerCase(text); }
 
 std::optional<int> CompareAnsiText(const char* a, const char* b, int32_t length, bool ignoreCase) {
     return platform::CompareLocaleGbkText(std::string_view(a, CutLength(a, length)),

@@ -22,7 +22,6 @@ void ToLowerCase(char* text);
 void ChangeCaseCustom(char* text, const uint8_t* table);
 std::string UpperCaseAnsi(std::string_view text);
 std::u16string WideUpperCase(std::u16string_view text);
-std::u16string WideLowerCase(std::u16string_view text);
 
 // The locale comparison of two texts, each cut at its terminator and, when length is not -1, at
 // length characters: -1, 0 or +1; nothing when the comparison failed.

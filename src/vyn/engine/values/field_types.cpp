@@ -137,8 +137,6 @@ bool IsWideStringFieldType(TVDBBaseFieldType t) { return t == bftWideChar || t =
 bool IsBytesFieldType(TVDBBaseFieldType t) { return t == bftBytes || t == bftVarBytes; }
 bool IsNumericFieldType(TVDBBaseFieldType t) { return (t >= bftSignedInt8 && t <= bftExtended) || t == bftCurrency; }
 bool IsDateTimeFieldType(TVDBBaseFieldType t) { return t >= bftDate && t <= bftDateTime; }
-bool IsIntegerFieldType(TVDBBaseFieldType t) { return t >= bftSignedInt8 && t <= bftUnsignedInt32; }
-bool IsFloatFieldType(TVDBBaseFieldType t) { return t >= bftSingle && t <= bftExtended; }
 
 bool IsBLOBFieldType(TVDBAdvancedFieldType t) { return t >= aftBlob && t <= aftWideMemo; }
 bool IsStringFieldType(TVDBAdvancedFieldType t) { return (t >= aftChar && t <= aftWideString) || t == aftGuid; }

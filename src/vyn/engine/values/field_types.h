@@ -147,8 +147,6 @@ bool IsWideStringFieldType(TVDBBaseFieldType type);
 bool IsBytesFieldType(TVDBBaseFieldType type);
 bool IsNumericFieldType(TVDBBaseFieldType type);
 bool IsDateTimeFieldType(TVDBBaseFieldType type);
-bool IsIntegerFieldType(TVDBBaseFieldType type);
-bool IsFloatFieldType(TVDBBaseFieldType type);
 bool IsBLOBFieldType(TVDBAdvancedFieldType type);
 bool IsStringFieldType(TVDBAdvancedFieldType type);
 bool IsWideStringFieldType(TVDBAdvancedFieldType type);

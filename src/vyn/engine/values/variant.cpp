@@ -212,8 +212,6 @@ std::u16string TVDBVariant::GetDataAsWideString() const {
     return text;
 }
 
-void TVDBVariant::SetDataAsExtended(long double v) { SetDataValue(&v, bftExtended); }
-
 long double TVDBVariant::GetDataAsExtended() const {
     long double v = 0;
     GetDataValue(&v, 10, bftExtended);

@@ -80,7 +80,6 @@ public:
     void SetDataAsWideString(const std::u16string& v) { SetDataValue(v.c_str(), bftWideVarchar); }
     void SetDataAsSingle(float v) { SetDataValue(&v, bftSingle); }
     void SetDataAsDouble(double v) { SetDataValue(&v, bftDouble); }
-    void SetDataAsExtended(long double v);
     void SetDataAsVDBDate(TVDBDate v) { SetDataValue(&v, bftDate); }
     void SetDataAsVDBTime(TVDBTime v) { SetDataValue(&v, bftTime); }
     void SetDataAsVDBDateTime(TVDBDateTime v) { SetDataValue(&v, bftDateTime); }
