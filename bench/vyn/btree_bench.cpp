@@ -85,6 +85,7 @@ void BM_WalkRows(benchmark::State& state) {
     }
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: rows_per_second >= 1M");
 }
 
 // Argument 0: keys in random order; 1: keys in ascending order.

@@ -54,7 +54,8 @@ BookPage BookPageOf(const fs::path& book, const std::string& object) {
 
 // A key of the book as the record format stores an 8-byte integer: big-endian.
 std::string StoredKeyAsBytes(const fs::path& book) {
-    const std::uint64_t key = std::stoull(RunSqlite3(book, "select vkey from qvvyn where vkey > 72057594037927936 limit 1;"));
+    const std::uint64_t key =
+        std::stoull(RunSqlite3(book, "select vkey from qvvyn where vkey > 72057594037927936 limit 1;"));
     std::string bytes;
     for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(key >> shift));
     return bytes;
