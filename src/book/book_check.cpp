@@ -180,8 +180,3 @@ bool BookCheck::Sound() {
     m_done.wait(lock, [this] { return m_sound.has_value(); });
     return *m_sound;
 }
-
-bool BookCheck::Done() const {
-    std::lock_guard lock(m_mutex);
-    return m_sound.has_value();
-}

@@ -33,7 +33,6 @@ public:
     // Waits for the verdict: true when the table and its indexes agree. A book that could not be
     // read through is not sound.
     bool Sound();
-    bool Done() const;
     // Ends a check still running: its verdict is then "not sound".
     void Stop() { m_stop = true; }
 
@@ -42,7 +41,7 @@ private:
 
     SqliteDb m_db;  // the check's own, used on its thread alone
     std::atomic<bool> m_stop = false;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_done;
     std::optional<bool> m_sound;
     std::thread m_thread;
