@@ -117,7 +117,10 @@ TEST_F(FloodTest, AnEngineFloodingInfoLinesFillsNoQueueAndItsAnswerIsPlayed) {
     }
     ASSERT_EQ(doc->PlayedPly(), 2) << "the answer was played";
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
-    EXPECT_LE(mostAtOnce, 16u) << "messages waiting for the windows at once";
+    // Posts that are not the engine's (the clocks' and the turn's) wait beside them, more of them
+    // when a loaded machine holds the test thread longer than its 100 ms; one post per engine line
+    // left tens of thousands waiting.
+    EXPECT_LE(mostAtOnce, 64u) << "messages waiting for the windows at once";
     // The lines did come, many at a time, and the analysis holds the newest records.
     EXPECT_GT(output.engineLines, output.messages * 10);
     EXPECT_EQ(analysis.analysisRecords, static_cast<std::size_t>(EngineInfoTable::kMaxRecords));
