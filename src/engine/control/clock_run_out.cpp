@@ -46,8 +46,8 @@ void ControlThread::JudgeRunOutClock() {
     if (!PersonsClockRanOut()) return;
     const int loser = SideIndex(m_p.game.m_nSide);
     const int result = loser == 1 ? RESULT_BLACKWIN : RESULT_REDWIN;
-    m_p.handler.EndGameWith(result,
-                            platform::FormatText(play::kLostOnTime, play::kSideNames[1 - loser], play::kSideNames[loser]));
+    m_p.handler.EndGameWith(
+        result, platform::FormatText(play::kLostOnTime, play::kSideNames[1 - loser], play::kSideNames[loser]));
     g_nGameResult = result;
     EndGame();
 }

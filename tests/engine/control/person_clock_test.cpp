@@ -90,13 +90,12 @@ TEST_P(PersonClockTest, APersonWhoseTimeRunsOutLosesThenAndOnce) {
     EXPECT_EQ(doc->PlayedPly(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, PersonClockTest,
-    ::testing::Values(RunOut{"BaseTimeEngineRests", TM_BASE, 3000, 0, 0, 0, false, 3000},
-                      RunOut{"BaseTimeEnginePonders", TM_BASE, 3000, 0, 0, 0, true, 3000},
-                      RunOut{"ByoYomiAfterTheBase", TM_BASE, 2000, 1500, 0, 0, true, 3500},
-                      RunOut{"Periods", TM_PERIODS, 0, 0, 20, 3000, false, 3000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, PersonClockTest,
+                         ::testing::Values(RunOut{"BaseTimeEngineRests", TM_BASE, 3000, 0, 0, 0, false, 3000},
+                                           RunOut{"BaseTimeEnginePonders", TM_BASE, 3000, 0, 0, 0, true, 3000},
+                                           RunOut{"ByoYomiAfterTheBase", TM_BASE, 2000, 1500, 0, 0, true, 3500},
+                                           RunOut{"Periods", TM_PERIODS, 0, 0, 20, 3000, false, 3000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace person_clock_cases
 }  // namespace
