@@ -284,10 +284,16 @@ TEST_F(FrameTest, ALongStatusNoteEndsInAnEllipsisAndIsWholeInTheToolTip) {
             EXPECT_EQ(shown, whole);
             EXPECT_EQ(note->toolTip(), QString());
         }
-        // The other panes keep their whole texts beside a long note.
-        for (int pane = 0; pane < 6; ++pane)
-            if (texts[pane]) frame->SetStatusText(pane, *texts[pane]);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        // The other panes keep their whole texts beside a long note. A status text posted before
+        // the resize may still empty them once; they are set again, as the program sets them.
+        ASSERT_TRUE(shell_test::PumpUntil([&] {
+            for (int pane = 0; pane < 6; ++pane)
+                if (texts[pane]) frame->SetStatusText(pane, *texts[pane]);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            for (int pane = 0; pane < 6; ++pane)
+                if (texts[pane] && frame->StatusPane(pane)->text().isEmpty()) return false;
+            return true;
+        }));
         for (int pane = 0; pane < 6; ++pane) {
             const auto* other = static_cast<StatusBarPane*>(frame->StatusPane(pane));
             EXPECT_FALSE(other->text().isEmpty()) << pane;
