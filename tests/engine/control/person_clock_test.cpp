@@ -90,11 +90,13 @@ TEST_P(PersonClockTest, APersonWhoseTimeRunsOutLosesThenAndOnce) {
     EXPECT_EQ(doc->PlayedPly(), 2);
 }
 
+// Red's engine has the same clock as the person: eight seconds leave its first move room on a
+// loaded machine (with three, it once lost on time before black's clock ran out).
 INSTANTIATE_TEST_SUITE_P(Clocks, PersonClockTest,
-                         ::testing::Values(RunOut{"BaseTimeEngineRests", TM_BASE, 3000, 0, 0, 0, false, 3000},
-                                           RunOut{"BaseTimeEnginePonders", TM_BASE, 3000, 0, 0, 0, true, 3000},
-                                           RunOut{"ByoYomiAfterTheBase", TM_BASE, 2000, 1500, 0, 0, true, 3500},
-                                           RunOut{"Periods", TM_PERIODS, 0, 0, 20, 3000, false, 3000}),
+                         ::testing::Values(RunOut{"BaseTimeEngineRests", TM_BASE, 8000, 0, 0, 0, false, 8000},
+                                           RunOut{"BaseTimeEnginePonders", TM_BASE, 8000, 0, 0, 0, true, 8000},
+                                           RunOut{"ByoYomiAfterTheBase", TM_BASE, 5000, 3000, 0, 0, true, 8000},
+                                           RunOut{"Periods", TM_PERIODS, 0, 0, 20, 8000, false, 8000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace person_clock_cases
