@@ -673,6 +673,9 @@ TEST_F(ControlTest, WindowsReadTheLoadedEnginesWhileTheControlThreadReloadsOne) 
     ASSERT_GT(first, 0);
     const std::string loadedPath = CurrentEngines(doc->Ctrl()).redPath;
     ASSERT_FALSE(loadedPath.empty());
+    // The thread thinks once it has sent "go"; killed before it read the line, the first engine
+    // would never record it, and the count below would wait for a third.
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go infinite"); }));
     ::kill(first, SIGKILL);
     int reads = 0;
     ASSERT_TRUE(PumpUntil([&] {

@@ -147,16 +147,17 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     std::string theirName = ReadText(otherSaved);
     while (!theirName.empty() && theirName.back() == '\n') theirName.pop_back();
     ASSERT_TRUE(theirs.ReadRecordFile(*theirGame, (exchange / theirName).string()).ok) << theirName;
-    EXPECT_NE(ours.m_nResult, RESULT_NONE);
-    EXPECT_EQ(ours.m_nResult, theirs.m_nResult);
-    ASSERT_EQ(ourGame->m_nLastPly, theirGame->m_nLastPly);
-    for (int ply = 1; ply < ourGame->m_nLastPly; ++ply)
-        EXPECT_EQ(ourGame->m_history[ply] & 0xFFFF, theirGame->m_history[ply] & 0xFFFF) << ply;
     // The verdict's line, before the summary of scores and times the game's end adds.
     const auto verdict = [](const CChessGame& game) {
         const std::string& comment = game.m_comments[game.m_nLastPly - 1];
         return comment.substr(0, comment.find('\n'));
     };
+    const std::string ending = "ours: " + verdict(*ourGame) + "\ntheirs: " + verdict(*theirGame);
+    EXPECT_NE(ours.m_nResult, RESULT_NONE) << ending;
+    EXPECT_EQ(ours.m_nResult, theirs.m_nResult) << ending;
+    ASSERT_EQ(ourGame->m_nLastPly, theirGame->m_nLastPly) << ending;
+    for (int ply = 1; ply < ourGame->m_nLastPly; ++ply)
+        EXPECT_EQ(ourGame->m_history[ply] & 0xFFFF, theirGame->m_history[ply] & 0xFFFF) << ply;
     EXPECT_EQ(verdict(*ourGame), verdict(*theirGame));
     EXPECT_LE(std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime)), 1000)
         << ours.m_strRedTime << " " << theirs.m_strRedTime;
