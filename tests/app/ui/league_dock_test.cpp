@@ -3,15 +3,18 @@
 // from the menu runs to its report.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/chess_doc.h"
 #include "app/ui/empty_pane.h"
@@ -110,6 +113,34 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     SaveShot(pane->grab().toImage(), "league_pane_in_frame");
 }
 
+// Holds back the result windows' timed close until the box has come: on a loaded machine the
+// league's end can take longer than the window's two seconds, and the box would come over nothing.
+// The held closes are then made, as the timer would have made them.
+class ResultWindowCloseHold : public QObject {
+public:
+    ResultWindowCloseHold() { qApp->installEventFilter(this); }
+    ~ResultWindowCloseHold() override { qApp->removeEventFilter(this); }
+    void Release() {
+        m_released = true;
+        for (const QPointer<QWidget>& window : m_held)
+            if (window) window->close();
+        m_held.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<CResultDlg*>(watched);
+        if (m_released || window == nullptr || event->type() != QEvent::Close) return false;
+        m_held.emplace_back(window);
+        event->ignore();
+        return true;
+    }
+
+private:
+    bool m_released = false;
+    std::vector<QPointer<QWidget>> m_held;
+};
+
 // At the league's end the desktop cannot open the report: the box that says so comes up over the
 // last game's result window, which its timer then closes and deletes. The box, a real one, stays up
 // until it is answered, and the program goes on.
@@ -120,6 +151,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
     platform::InstallPrompter(&boxes);
     EnterTwoEngines();
     WriteLeagueSettings();
+    ResultWindowCloseHold hold;
     // Plays the user while the box waits: notes whether a result window was up when the box came,
     // and presses Ok once no result window is left.
     bool overResultWindow = false, answered = false;
@@ -132,6 +164,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
         if (said.isEmpty()) {
             said = box->text();
             overResultWindow = resultShown;
+            hold.Release();
         }
         if (resultShown) return;
         user.stop();
