@@ -454,6 +454,8 @@ void LanSession::ShowNotice(std::string_view text) {
     platform::MainBus().Post(m_context.frame, platform::UM_STATUSNOTE, 0, 0, std::string(text));
 }
 
-void LanSession::ShowResult(int result) { ShowNotice(ResultText(result)); }
+// The session's status, and with it the window's title, says how the game ended: what stood there
+// during the game ("... 对局开始") is over.
+void LanSession::ShowResult(int result) { ShowStatus(ResultText(result)); }
 
 }  // namespace online

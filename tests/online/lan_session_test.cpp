@@ -436,7 +436,7 @@ TEST_F(LanSessionTest, AnAnnouncedResultEndsTheGameWithANoteWhereOurRulesDoNotFi
     ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
     ASSERT_TRUE(PumpMessagesUntil([&] { return client->Idle(); }));
     EXPECT_EQ(Judged(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
 }
 
 TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
@@ -460,27 +460,27 @@ TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     // command returns, before any answer.
     ASSERT_TRUE(client->Command(online::kLanComboResign));
     EXPECT_TRUE(client->Idle());
-    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedLost);
     EXPECT_EQ(clientEnd.Endings().size(), 1u);
     ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedLost);
-    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedLost);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedLost);
 
     // A new game, then the black server resigns: red won.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboResign));
     ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedWon);
-    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedWon);
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedWon);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedWon);
 
     // An accepted draw.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboDraw));
     ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastNotice(), online::kLanDrawn);
-    EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
     // Each end stopped its game with the result.
     const std::vector<int> results{RESULT_BLACKWIN, RESULT_REDWIN, RESULT_DRAW};
     ASSERT_TRUE(PumpMessagesUntil([&] { return serverEnd.Endings().size() == 3 && clientEnd.Endings().size() == 3; }));

@@ -276,9 +276,13 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_FALSE(Doc().Clocks().IsClockRunning());
-    EXPECT_EQ(note->text(), platform::GbkToQString(online::kLanRedWon));
+    // The title tells the end, the game's start is no longer there; the status bar tells it once,
+    // in the verdict's pane.
+    const QString started = platform::GbkToQString(online::kLanGameStarts).section(' ', -2, -2);
     EXPECT_EQ(Title().count(verdict), 1) << Title().toStdString();
-    EXPECT_FALSE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+    EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+    EXPECT_FALSE(Title().contains(started)) << Title().toStdString();
+    EXPECT_FALSE(note->text().contains(platform::GbkToQString(online::kLanRedWon))) << note->text().toStdString();
     const int ply = Doc().PlayedPly();
     SaveShot(app->Frame()->grab().toImage(), "lan_game_we_resigned");
 
@@ -292,7 +296,7 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     EXPECT_EQ(Title(), title);
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_FALSE(peer->HeardStart("gameover"));
-    EXPECT_EQ(note->text(), platform::GbkToQString(online::kLanRedWon)) << "the engine at rest leaves the game's note";
+    EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
 }
 
 // Each copy times every move itself: the line of a peer's move carries the move alone. So the
