@@ -449,6 +449,10 @@ bool ControlThread::TakePendingMove(const PendingMove& pending) {
         !OtherPartysMove(pending.move)) {
         return false;  // the previous move is still in hand
     }
+    // A search stopped for a request leaves the thread stopping until the request is served; the
+    // move handler refuses every move meanwhile, and a move taken now would be lost (a LAN peer's
+    // is never sent again, and both games stall). It waits for the request.
+    if (state == kStateStopping) return false;
     if (pending.flag) {
         ctrl.m_nFlaggedMove = pending.move;
         ctrl.m_nUserMove = 0;

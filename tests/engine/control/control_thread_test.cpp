@@ -200,6 +200,31 @@ INSTANTIATE_TEST_SUITE_P(HitAndMiss, Pondering,
                          ::testing::Values(PonderCase{"Hit", "h0g2", true}, PonderCase{"Miss", "b0c2", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A request stops the ponder search (the thread waits in its stopping state until the request is
+// served) just as the user's reply arrives: the reply waits for the request and is played after it,
+// never dropped as a move made while the engine stops.
+TEST_F(ControlTest, AReplyThatArrivesWithARequestIsPlayedAfterTheRequest) {
+    const std::string path = StartPonderingAfterH2e2(kPonderOnH0g2);
+    ASSERT_FALSE(HasFailure());
+    {
+        // Both at once: the thread's next look finds the request first.
+        std::scoped_lock both(g_csPendingMove, g_csRequest);
+        g_nCtrlEvent = kRequestBoardEdit;
+        doc->Control().SetPendingMove(IccsToMove("h0g2"), 0);
+    }
+    // The reply is played and the engine is asked for its answer to it (the position once for
+    // the ponder search, once for the search): the game goes on.
+    const std::string afterReply = doc->Ctrl().m_cur[0].m_strPositionCmd + " " + START_FEN + " moves h2e2 h9g7 h0g2";
+    ASSERT_TRUE(PumpUntil([&] {
+        const Lines got = TestFolder::received(path);
+        const auto searched = std::find(got.begin(), got.end(), afterReply);
+        return doc->PlayedPly() == 4 && searched != got.end() &&
+               std::find(std::next(searched), got.end(), afterReply) != got.end();
+    })) << "the reply was dropped";
+    doc->StopAll();
+    EXPECT_EQ(PlayedAt(3), IccsToMove("h0g2"));
+}
+
 // The ponder search starts on the position after the engine's answer and the reply it expects;
 // that position was sent with the answer, so here it only goes to the trace.
 TEST_F(ControlTest, APonderSearchTracesThePositionItPondersOnWithoutSendingItAgain) {

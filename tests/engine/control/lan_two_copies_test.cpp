@@ -172,7 +172,8 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
 
 INSTANTIATE_TEST_SUITE_P(Clocks, LanTwoCopiesTest,
                          ::testing::Values(TwoCopiesClock{"SuddenDeath", TM_BASE, 8000, 0, 0, 0},
-                                           TwoCopiesClock{"Increment", TM_BASE, 5000, 100, 0, 0}),
+                                           TwoCopiesClock{"Increment", TM_BASE, 5000, 100, 0, 0},
+                                           TwoCopiesClock{"Periods", TM_PERIODS, 0, 0, 10, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace lan_two_copies_cases
