@@ -4,16 +4,17 @@
 // buffer. Inserting (record, page index and key index) reports its own rate.
 //
 // The target holds for a table whose record pages lie in key order (keys inserted sorted): the
-// walk reads each record page once for its 70 or so rows. It cannot hold for keys inserted in
-// random order: the rows then lie in the record pages in that order, and the walk in key order
-// meets another of the 14,000 or so record pages at nearly every row. The page cache keeps at
-// most 1,000 pages, so nearly every row costs a page read (the counter page_reads_per_row: 0.93
-// against 0.015 for sorted keys). Measured on 8 cores at load 15: random order 310,000 rows per
-// second, sorted 2,500,000; even with the cache's bound lifted for a trial, so that every page of
-// the table stayed cached, the random-order walk made 750,000 rows per second, its time going to
-// memory misses on pages met in no order. A table filled in random order would need a cache of
-// the whole table and more to be walked at the target; its walk is reported beside the target
-// for what a page read a row costs.
+// walk reads each record page once for all its rows (page_reads_per_row about 0.023). It cannot
+// hold for keys inserted in random order: the rows then lie in the record pages in that order,
+// and the walk in key order meets another of the table's 20,000 or so pages at nearly every row.
+// The page cache keeps at most 1,000 pages, so nearly every row costs a page read
+// (page_reads_per_row 0.92). Measured on this machine (8 cores shared with other builds, load 15
+// to 40): sorted keys 1.5 to 2.9 million rows a second; random order 265,000 to 420,000 (175,000
+// to 310,000 while each eviction searched the whole cache for its page). In a trial with the
+// cache's bound lifted, so that every page of the table stayed cached, the random-order walk made
+// 750,000 rows a second, its time going to memory misses on pages met in no order. A table filled
+// in random order cannot be walked in key order at the target; its walk is reported beside the
+// target for what a page read a row costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
