@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include "engine_error_matchers.h"
 #include "memory_page_manager.h"
@@ -357,6 +361,71 @@ TEST(SortedPageList, ErrorsOfAnEmptyOrMissingEntry) {
                    "TSortedPageList.Delete - element not found, key = 5, itemCount = 2 - Native error: 20166"}});
     EXPECT_EQ(list.FirstByLRU(), &b);
     EXPECT_EQ(list.NextByLRU(), nullptr);
+}
+
+// The least recently stamped page after any mix of the list's changes: a page stamped again, one
+// put in place of another of its number (or of itself), pages deleted by number and by place, the
+// list emptied. Checked after each change against the stamps given out.
+TEST(SortedPageList, TheLeastRecentlyStampedPageAfterEveryChange) {
+    MemoryPageManager cache;
+    constexpr int kNumbers = 12;
+    std::vector<std::unique_ptr<TVDBPage>> first, second;  // two pages of each number
+    for (int n = 0; n < kNumbers; ++n) {
+        first.push_back(std::make_unique<TVDBPage>(cache));
+        second.push_back(std::make_unique<TVDBPage>(cache));
+        first.back()->PageNo = second.back()->PageNo = 3 * n + 1;
+    }
+    TVDBSortedPageList list;
+    std::map<std::int32_t, std::pair<TVDBPage*, int>> held;  // by number: the page, its stamp
+    int stamp = 0;
+    std::mt19937 random(68);
+    for (int change = 0; change < 4000; ++change) {
+        const int n = static_cast<int>(random() % kNumbers);
+        TVDBPage* page = (random() % 2 ? first : second)[static_cast<size_t>(n)].get();
+        const auto it = held.find(page->PageNo);
+        switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2:
+                list.Insert(page);
+                held[page->PageNo] = {page, ++stamp};
+                break;
+            case 3:
+            case 4:
+                if (it == held.end()) continue;
+                list.UpdateLRU(it->second.first);
+                it->second.second = ++stamp;
+                break;
+            case 5:
+                if (it == held.end()) continue;
+                list.Delete(page->PageNo);
+                held.erase(it);
+                break;
+            case 6:
+                if (held.empty()) continue;
+                {
+                    const int at = static_cast<int>(random() % held.size());
+                    held.erase(list.At(at)->PageNo);
+                    list.DeleteByPosition(at);
+                }
+                break;
+            default:
+                if (random() % 20 != 0) continue;
+                list.Clear();
+                held.clear();
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(held.size())) << change;
+        TVDBPage* oldest = nullptr;
+        int oldestStamp = 0;
+        for (const auto& [number, entry] : held) {
+            EXPECT_EQ(list.Find(number), entry.first) << change;
+            if (oldest == nullptr || entry.second < oldestStamp) std::tie(oldest, oldestStamp) = entry;
+        }
+        ASSERT_EQ(list.FirstByLRU(), oldest) << change;
+        if (oldest != nullptr) {
+            EXPECT_EQ(list.NextByLRU(), nullptr) << change;
+        }
+    }
 }
 
 TEST(TablePagesCache, WorkTableStateDecidesWhetherPagesMaySkipTheCheck) {

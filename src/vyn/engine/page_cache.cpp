@@ -83,14 +83,29 @@ TVDBPage* TVDBSortedPageList::Find(std::int32_t pageNo) const {
     return index < 0 ? nullptr : m_elements[index].page;
 }
 
+void TVDBSortedPageList::Unlink(TVDBPage* page) {
+    (page->OlderInList ? page->OlderInList->NewerInList : m_oldest) = page->NewerInList;
+    (page->NewerInList ? page->NewerInList->OlderInList : m_newest) = page->OlderInList;
+    page->OlderInList = page->NewerInList = nullptr;
+}
+
+void TVDBSortedPageList::LinkNewest(TVDBPage* page) {
+    page->OlderInList = m_newest;
+    page->NewerInList = nullptr;
+    (m_newest ? m_newest->NewerInList : m_oldest) = page;
+    m_newest = page;
+}
+
 void TVDBSortedPageList::Insert(TVDBPage* page) {
     ++m_stampCounter;
     int index = FindPositionForInsert(page->PageNo);
     if (index < Count() && m_elements[index].pageNo == page->PageNo) {
+        Unlink(m_elements[index].page);
         m_elements[index] = {page->PageNo, page, m_stampCounter};
-        return;
+    } else {
+        m_elements.insert(m_elements.begin() + index, {page->PageNo, page, m_stampCounter});
     }
-    m_elements.insert(m_elements.begin() + index, {page->PageNo, page, m_stampCounter});
+    LinkNewest(page);
 }
 
 void TVDBSortedPageList::Delete(std::int32_t pageNo) {
@@ -102,20 +117,24 @@ void TVDBSortedPageList::Delete(std::int32_t pageNo) {
     DeleteByPosition(index);
 }
 
-void TVDBSortedPageList::DeleteByPosition(int index) { m_elements.erase(m_elements.begin() + index); }
+void TVDBSortedPageList::DeleteByPosition(int index) {
+    Unlink(m_elements[index].page);
+    m_elements.erase(m_elements.begin() + index);
+}
 
 void TVDBSortedPageList::UpdateLRU(TVDBPage* page) {
     int index = FindPosition(page->PageNo);
     if (index < 0) throw EVDBException(20167, "Page not found");
     m_elements[index].stamp = ++m_stampCounter;
+    Unlink(m_elements[index].page);
+    LinkNewest(m_elements[index].page);
 }
 
+// Stamps only grow and no two are equal: the oldest of the use order has the smallest.
 TVDBPage* TVDBSortedPageList::FirstByLRU() {
-    if (m_elements.empty()) return nullptr;
-    auto oldest = std::min_element(m_elements.begin(), m_elements.end(),
-                                   [](const Element& a, const Element& b) { return a.stamp < b.stamp; });
-    m_lastStamp = static_cast<std::int32_t>(oldest->stamp);
-    return oldest->page;
+    if (m_oldest == nullptr) return nullptr;
+    m_lastStamp = static_cast<std::int32_t>(m_elements[FindPosition(m_oldest->PageNo)].stamp);
+    return m_oldest;
 }
 
 TVDBPage* TVDBSortedPageList::NextByLRU() {

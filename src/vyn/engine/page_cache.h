@@ -51,6 +51,9 @@ public:
     bool ReadMark = false;
     // The disk page manager enciphers the data of a page on writing only while this is true.
     bool Encryptable = true;
+    // Its neighbours in the use order of the list that holds it (see TVDBSortedPageList).
+    TVDBPage* OlderInList = nullptr;
+    TVDBPage* NewerInList = nullptr;
 
 private:
     struct TableState {
@@ -85,7 +88,9 @@ private:
 };
 
 // Pages sorted by page number (binary search), each with a use stamp for the LRU eviction. The
-// list does not own its pages; the page manager destroys them.
+// list does not own its pages; the page manager destroys them. Its pages are also linked in the
+// order of their stamps, so the least recently stamped one is found at once: a search of the
+// whole list for it was a fifth of the time of a walk that read a page a row.
 class TVDBSortedPageList {
 public:
     int Count() const { return static_cast<int>(m_elements.size()); }
@@ -97,7 +102,10 @@ public:
     TVDBPage* Find(std::int32_t pageNo) const;
     int FindPosition(std::int32_t pageNo) const;
     int FindPositionForInsert(std::int32_t pageNo) const;
-    void Clear() { m_elements.clear(); }
+    void Clear() {
+        m_elements.clear();
+        m_oldest = m_newest = nullptr;
+    }
     void UpdateLRU(TVDBPage* page);
     // The least recently stamped page, then pages stamped before the one returned last.
     TVDBPage* FirstByLRU();
@@ -110,7 +118,13 @@ private:
         std::int64_t stamp;
     };
 
+    // Takes the page out of the use order, or puts it in as the most recently stamped one.
+    void Unlink(TVDBPage* page);
+    void LinkNewest(TVDBPage* page);
+
     std::vector<Element> m_elements;
+    TVDBPage* m_oldest = nullptr;
+    TVDBPage* m_newest = nullptr;
     std::int64_t m_stampCounter = 0;
     std::int32_t m_lastStamp = 0;
 };
