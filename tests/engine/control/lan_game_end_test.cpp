@@ -102,7 +102,7 @@ struct Ending {
     Way way;
     const char* answer;  // the document's line that answers the ending, "" for none
     int result;          // for the document's side: what the record holds
-    const char* notice;  // the status bar's note
+    const char* status;  // the session's status, which the title shows
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
@@ -143,7 +143,7 @@ TEST_P(LanGameEndingTest, TheGameStopsIsSavedWithItsResultAndTheNextOneIsPlayed)
     if (*ending.answer) {
         ASSERT_TRUE(PumpUntil([&] { return peer->Heard(ending.answer); }));
     }
-    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == ending.notice && EndingsShown() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == ending.status && EndingsShown() == 1; }));
     ExpectGameAtRest();
     EXPECT_EQ(Ply(), ply);
 
@@ -261,7 +261,7 @@ TEST_F(LanGameEndTest, APeersLossOnTimeStandsWhereOurClockAgrees) {
     }
     peer->Send("gameover 0 3");
     ASSERT_TRUE(PumpUntil([&] { return peer->Heard("gameover 1 3"); }));
-    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == online::kLanRedLost; }));
+    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == online::kLanRedLost; }));
     ASSERT_TRUE(PumpUntil([&] { return EndingsShown() == 1; }));
     ExpectGameAtRest();
     std::unique_ptr<CChessGame> saved;

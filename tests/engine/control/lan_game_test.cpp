@@ -29,10 +29,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_statuses.emplace_back(text);
         };
-        c.showNotice = [this](std::string_view text) {
-            std::lock_guard lock(m_mutex);
-            m_notices.emplace_back(text);
-        };
+        // Its notes (a claim its rules did not find) are not looked at; its status tells the end.
+        c.showNotice = [](std::string_view) {};
         c.engineName = [](int) { return std::string("Scripted"); };
         c.newGame = [this] { Reset(); };
         c.playedPly = [this] { return m_board->m_nPly; };
@@ -47,10 +45,6 @@ public:
     std::vector<std::string> Statuses() {
         std::lock_guard lock(m_mutex);
         return m_statuses;
-    }
-    std::vector<std::string> Notices() {
-        std::lock_guard lock(m_mutex);
-        return m_notices;
     }
     std::vector<MOVE> Played() {
         std::lock_guard lock(m_mutex);
@@ -105,7 +99,6 @@ private:
     std::unique_ptr<CChessGame> m_board;
     std::vector<MOVE> m_played;
     std::vector<std::string> m_statuses;
-    std::vector<std::string> m_notices;
     int m_own = 0;
     online::LanSession* m_session = nullptr;
 };
@@ -147,15 +140,15 @@ TEST_P(LanGameTest, FairyStockfishPlaysAWholeGameAgainstAScriptedPeer) {
     // The scripted side resigns (or is mated, and the document's verdict ends the game).
     ASSERT_TRUE(PumpUntil(
         [&] {
-            const auto n = scripted.Notices();
+            const auto n = scripted.Statuses();
             return !n.empty() && (n.back() == online::kLanRedWon || n.back() == online::kLanRedLost) &&
                    doc->Lan().Idle() && peer->Idle();
         },
         // A whole game; the thread sanitizer's build plays it many times slower.
         600s));
     const char* result = setup.docSide == SIDE_RED ? online::kLanRedWon : online::kLanRedLost;
-    EXPECT_EQ(scripted.Notices().back(), result);
-    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == result; })) << DocNotice();
+    EXPECT_EQ(scripted.Statuses().back(), result);
+    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == result; })) << DocStatus();
     EXPECT_EQ(scripted.failure, "");
     EXPECT_EQ(doc->Lan().Side(), docIndex);
     EXPECT_EQ(doc->Lan().PeerName(), "Scripted");
