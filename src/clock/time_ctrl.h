@@ -98,6 +98,13 @@ public:
 
     void OnClockTick();
     void UpdateDisplays();
+    // After a game the counters are made ready for the next one while the displays keep what
+    // they show, the end of the game (a side at 00:00:00 that lost on time), until the next
+    // game's clocks: a clock that starts, a new game, a record's or the platform's clocks, a new
+    // time control. Refreshes in between (a new layout of the board, a settings change) leave
+    // them alone. ReleaseDisplays shows the counters again.
+    void HoldDisplays();
+    void ReleaseDisplays();
     bool IsClockRunning() const { return m_clockTimer != 0; }
 
     // From a record header: used times in seconds as decimal text, and the time-control text.
@@ -142,4 +149,5 @@ private:
     platform::TimerThread* m_timers;
     std::atomic<platform::TimerThread::TimerId> m_clockTimer{0};
     std::recursive_mutex m_counters;
+    bool m_bDisplaysHeld = false;  // under m_counters
 };
