@@ -96,8 +96,13 @@ int CTimeCtrl::StopClock(int sideIndex) {
     int gameTime = 0;
     {
         std::lock_guard lock(m_counters);
-        if (timer != 0 && (sideIndex == 0 || sideIndex == 1))
-            m_nUsed[sideIndex] += static_cast<int>(now - m_dwMoveStart);
+        // The move under way counts in the game's totals as a finished move does: a game that
+        // ends in it (a resignation, a peer that gave up, a time loss) sums up every move.
+        if (timer != 0 && (sideIndex == 0 || sideIndex == 1)) {
+            const int ms = static_cast<int>(now - m_dwMoveStart);
+            m_nUsed[sideIndex] += ms;
+            AddSpent(sideIndex, ms);
+        }
         m_dwStopTick = now;
         gameTime = m_nGameTime + static_cast<int>(now - m_dwGameStart);
     }

@@ -57,7 +57,8 @@ public:
     // Starts a LAN game's clock: its moves are timed where their lines cross the connection
     // (see MoveCrossedConnection) from the first on.
     void StartClockAtConnection(int sideIndex);
-    // Stops the clock, charging the running move to sideIndex (not for -1); returns the game time.
+    // Stops the clock, charging the running move to sideIndex (not for -1), to its used time and
+    // its game total; returns the game time.
     int StopClock(int sideIndex);
     // Charges the finished move of sideIndex and hands the clock to the other side. Returns 1 when
     // the side overstepped its time (only tested when time-outs are asked for or a league runs).

@@ -433,6 +433,26 @@ TEST_F(ClockTest, ANewGameStartsWithBothSidesFullTime) {
     g_bLeagueRunning = 0;
 }
 
+// A game that ends during a move (a resignation, a loss on time) counts the unfinished move in the
+// mover's used time and in its game total alike; a stop that charges nobody adds nothing.
+TEST_F(ClockTest, AMoveStoppedUnfinishedCountsInTheGameTotal) {
+    auto c = Clock(Base(1, 0, 0));
+    c->StartClock(kRed);
+    Move(*c, kRed, 3000);
+    now += 4500;
+    c->StopClock(kBlack);
+    EXPECT_EQ(c->m_nUsed[kBlack], 4500);
+    EXPECT_EQ(c->Spent(kBlack), 4500);
+    EXPECT_EQ(c->Spent(kRed), 3000);
+    EXPECT_EQ(ClockValuesOf(*c).spent[kBlack], 4500);
+
+    c->StartClock(kRed);
+    now += 2000;
+    c->StopClock(-1);
+    EXPECT_EQ(c->Spent(kRed), 3000);
+    EXPECT_EQ(c->m_nUsed[kRed], 3000);
+}
+
 // After a game the totals are reset for the next one while the displays keep showing the end:
 // refreshes leave them alone until one of the next game's clocks shows its counters again.
 TEST_F(ClockTest, TheDisplaysShowTheEndUntilTheNextGamesClocks) {
