@@ -266,6 +266,8 @@ int CChessDoc::NewGame() {
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();
     m_clocks.m_bRestart = 1;
+    // The last game's end leaves the displays; the new game's clocks show their full time.
+    m_clocks.ReleaseDisplays();
     // What the engines still had to say.
     std::string line;
     if (ReadEngineLineWait(ctrl, line)) ctrl.DropLeftoverLines();

@@ -13,10 +13,14 @@ int CBookBuilder::RunBook() {
     const BookBuildSettings& s = m_settings;
     const bool merging = s.m_bCombine != 0;
     const bool inMemory = !s.m_bLarge && !merging;
-    std::string question =
-        FormatText(merging ? texts::kMergeBookQuestion : texts::kNewBookQuestion, s.m_strOutput.c_str());
-    if (merging && s.m_nLostWeight > 0) question += texts::kMergeLossWeightAdvice;
-    if (!AskYesNo(question)) return 0;
+    // The new book's question warns that the file is overwritten: a book not there yet is made
+    // without it. A merge always asks (and advises on the loss weight).
+    if (merging || builder::FileExists(s.m_strOutput)) {
+        std::string question =
+            FormatText(merging ? texts::kMergeBookQuestion : texts::kNewBookQuestion, s.m_strOutput.c_str());
+        if (merging && s.m_nLostWeight > 0) question += texts::kMergeLossWeightAdvice;
+        if (!AskYesNo(question)) return 0;
+    }
 
     SetLog(texts::kBookRunStart);
     CBookWriter writer;

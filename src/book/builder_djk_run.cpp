@@ -37,7 +37,10 @@ void CBookBuilder::RunGameDatabase() {
     const BookBuildSettings& s = m_settings;
     const std::string& target = s.m_strDjkFile;
     const bool merging = s.m_bCombine != 0;
-    if (!AskYesNo(FormatText(merging ? texts::kMergeDjkQuestion : texts::kNewDjkQuestion, target.c_str()))) return;
+    // Only a file that is there can be overwritten: a new game database is made without asking.
+    if ((merging || builder::FileExists(target)) &&
+        !AskYesNo(FormatText(merging ? texts::kMergeDjkQuestion : texts::kNewDjkQuestion, target.c_str())))
+        return;
     const TargetReleased released(m_events, target);
     if (const size_t slash = target.rfind('/'); slash != std::string::npos && slash > 0)
         builder::CreateFolder(target.substr(0, slash));

@@ -63,6 +63,7 @@ void CTimeCtrl::LayoutDisplays(const ClockRect& black, const ClockRect& red) {
 void CTimeCtrl::StartClock(int sideIndex) {
     {
         std::lock_guard lock(m_counters);
+        m_bDisplaysHeld = false;
         m_nRunningSide = sideIndex;
         m_dwMoveStart = m_now();
         m_nAnswerSide = -1;
@@ -95,8 +96,13 @@ int CTimeCtrl::StopClock(int sideIndex) {
     int gameTime = 0;
     {
         std::lock_guard lock(m_counters);
-        if (timer != 0 && (sideIndex == 0 || sideIndex == 1))
-            m_nUsed[sideIndex] += static_cast<int>(now - m_dwMoveStart);
+        // The move under way counts in the game's totals as a finished move does: a game that
+        // ends in it (a resignation, a peer that gave up, a time loss) sums up every move.
+        if (timer != 0 && (sideIndex == 0 || sideIndex == 1)) {
+            const int ms = static_cast<int>(now - m_dwMoveStart);
+            m_nUsed[sideIndex] += ms;
+            AddSpent(sideIndex, ms);
+        }
         m_dwStopTick = now;
         gameTime = m_nGameTime + static_cast<int>(now - m_dwGameStart);
     }
@@ -191,6 +197,7 @@ void CTimeCtrl::RestartTimeControl(bool onlineGame) {
     if (running) StopClock(side);
     {
         std::lock_guard lock(m_counters);
+        m_bDisplaysHeld = false;
         if (m_nTimeMode == TM_PERIODS && !onlineGame) m_nUsed[0] = m_nUsed[1] = 0;
         ResetRemainingTimes();
         // What counts against the new base from here on is what the used times hold now; a side
@@ -208,6 +215,7 @@ void CTimeCtrl::RestartTimeControl(bool onlineGame) {
 
 void CTimeCtrl::ResetGameClocks() {
     std::lock_guard lock(m_counters);
+    m_bDisplaysHeld = false;
     m_nUsed[0] = m_nUsed[1] = 0;
     m_nSpentRed = m_nSpentBlack = 0;
     m_bOverRed = m_bOverBlack = 0;
@@ -320,10 +328,24 @@ void CTimeCtrl::OnClockTick() {
     m_display[1 - s].SetSeconds(seconds[1 - s]);
 }
 
+void CTimeCtrl::HoldDisplays() {
+    std::lock_guard lock(m_counters);
+    m_bDisplaysHeld = true;
+}
+
+void CTimeCtrl::ReleaseDisplays() {
+    {
+        std::lock_guard lock(m_counters);
+        m_bDisplaysHeld = false;
+    }
+    UpdateDisplays();
+}
+
 void CTimeCtrl::UpdateDisplays() {
     int seconds[2];
     {
         std::lock_guard lock(m_counters);
+        if (m_bDisplaysHeld) return;
         // Count-down clocks show what is left of their pool; the others show the time used.
         const int* pool = nullptr;
         if (m_bOnlineClock) {
@@ -341,6 +363,7 @@ void CTimeCtrl::UpdateDisplays() {
 int CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::string& redTime,
                                    const std::string& timeControl) {
     std::lock_guard lock(m_counters);
+    m_bDisplaysHeld = false;
     // Saved records give the seconds with three decimals.
     auto milliseconds = [](const std::string& seconds) {
         const double value = std::strtod(seconds.c_str(), nullptr) * 1000.0;
@@ -367,6 +390,7 @@ int CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::stri
 void CTimeCtrl::SetClocksFromMoveTimes(const int* times, int startSide, int count) {
     {
         std::lock_guard lock(m_counters);
+        m_bDisplaysHeld = false;
         m_nUsed[0] = m_nUsed[1] = 0;
         int s = startSide >> 5 & 1;
         for (int i = 1; i < count; ++i) {
@@ -402,6 +426,7 @@ void CTimeCtrl::SpreadMoveTimes(int* times, int count, int startSide) const {
 void CTimeCtrl::SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds) {
     {
         std::lock_guard lock(m_counters);
+        m_bDisplaysHeld = false;
         m_onlineBase[0] = redSeconds;
         m_onlineBase[1] = blackSeconds;
         m_bOnlineClock = 1;

@@ -57,7 +57,8 @@ public:
     // Starts a LAN game's clock: its moves are timed where their lines cross the connection
     // (see MoveCrossedConnection) from the first on.
     void StartClockAtConnection(int sideIndex);
-    // Stops the clock, charging the running move to sideIndex (not for -1); returns the game time.
+    // Stops the clock, charging the running move to sideIndex (not for -1), to its used time and
+    // its game total; returns the game time.
     int StopClock(int sideIndex);
     // Charges the finished move of sideIndex and hands the clock to the other side. Returns 1 when
     // the side overstepped its time (only tested when time-outs are asked for or a league runs).
@@ -98,6 +99,13 @@ public:
 
     void OnClockTick();
     void UpdateDisplays();
+    // After a game the counters are made ready for the next one while the displays keep what
+    // they show, the end of the game (a side at 00:00:00 that lost on time), until the next
+    // game's clocks: a clock that starts, a new game, a record's or the platform's clocks, a new
+    // time control. Refreshes in between (a new layout of the board, a settings change) leave
+    // them alone. ReleaseDisplays shows the counters again.
+    void HoldDisplays();
+    void ReleaseDisplays();
     bool IsClockRunning() const { return m_clockTimer != 0; }
 
     // From a record header: used times in seconds as decimal text, and the time-control text.
@@ -142,4 +150,5 @@ private:
     platform::TimerThread* m_timers;
     std::atomic<platform::TimerThread::TimerId> m_clockTimer{0};
     std::recursive_mutex m_counters;
+    bool m_bDisplaysHeld = false;  // under m_counters
 };

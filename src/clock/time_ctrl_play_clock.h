@@ -23,6 +23,7 @@ public:
     void ResetTotals() override;
     // Stopping without charging anybody shows both clocks as they stand.
     void StopDisplays() override { m_clock.StopClock(-1); }
+    void HoldDisplays() override { m_clock.HoldDisplays(); }
     void MoveSentToPeer(int moverIndex) override { m_clock.MoveCrossedConnection(moverIndex, m_clock.Now()); }
 
 private:

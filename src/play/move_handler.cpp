@@ -413,9 +413,12 @@ int MoveHandler::EndGame() {
     // Whatever else shows it, the user always sees how the game ended.
     m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, m_text);
     // The saved record gives the times the game took, not those of the clocks made ready for
-    // the next game.
+    // the next game; the clocks under the board go on showing the end.
     const ClockValues atEnd = m_p.clock.Values();
-    if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) m_p.clock.ResetTotals();
+    if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) {
+        m_p.clock.HoldDisplays();
+        m_p.clock.ResetTotals();
+    }
     if (m_p.engines.LogOn()) m_p.engines.WriteLog(m_text, kLogColour);
     if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(result, atEnd);
     if (!g_bLeagueRunning && !g_bLinkActive && !f.OnlineEngaged() && m_p.controller.autoRule) {

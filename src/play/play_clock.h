@@ -54,6 +54,8 @@ public:
     virtual void ResetTotals() = 0;
     // Stops the one-second display timer when it runs and shows both clocks.
     virtual void StopDisplays() = 0;
+    // The displays keep what they show until the next game's clocks, whatever the totals hold.
+    virtual void HoldDisplays() = 0;
     // In a LAN game: the mover's move leaves now on the connection, where the peer's copy stops
     // its clock; ours stops there too (see CTimeCtrl::MoveCrossedConnection).
     virtual void MoveSentToPeer(int moverIndex) = 0;

@@ -109,7 +109,7 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     const BuilderCounts& c = m_builder->Counts();
     EXPECT_EQ(c.gamesAccepted, 6);
     EXPECT_EQ(c.positions, 224);
-    EXPECT_EQ(Utf8(m_events.questions.at(0).text), "制作新对局库将会覆盖 " + Djk() + " , 确定继续吗?");
+    EXPECT_EQ(m_events.questions.size(), 0u) << "a new game database overwrites nothing";
     const std::string log = Utf8(m_builder->Log());
     EXPECT_EQ(log.rfind("==========开始制作对局库==========\r\n请稍候...\r\n" + Records() +
                             " 目录中，棋谱文件数目：11 个\r\n\r\n写库用时： ",

@@ -84,7 +84,7 @@ TEST_F(BuilderTest, RealGamesAnswerLookupsWithTheirCounts) {
     const int files = SplitCollection(m_folder / "records");
     ASSERT_EQ(files, 1125);
     m_settings.m_bUnknownAsDraw = 1;
-    m_events.answers = {platform::Answer::Yes, platform::Answer::No};  // build it, no repair
+    m_events.answers = {platform::Answer::No};  // no repair
     ASSERT_EQ(Run(), 1) << m_builder->Error();
     EXPECT_EQ(m_builder->Counts().filesFound, 1125);
     EXPECT_EQ(m_builder->Counts().draws, m_builder->Counts().linesKept);

@@ -85,7 +85,7 @@ TEST_F(BuilderTest, StopDuringReadingCommitsWhatWasGathered) {
     // a.pgn won, b.PGN drew.
     EXPECT_EQ(RowsUnder(KeyAfter({})), std::to_string(MoveOf("h2e2")) + "|3|1|1|0|1|1\n");
     EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
-    EXPECT_EQ(m_events.questions.size(), 1u);
+    EXPECT_EQ(m_events.questions.size(), 0u);
     EXPECT_NE(Utf8(m_builder->Log()).find("开局库制作成功"), std::string::npos);
 }
 

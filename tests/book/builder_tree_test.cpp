@@ -109,10 +109,9 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
                   "\r\n========== 开局库制作成功！ ==========\r\n"
                   "提示：在菜单\"引擎-引擎设置\"中可设置开局库(开局/对局库设置)！\r\n\r\n");
 
-    ASSERT_EQ(m_events.questions.size(), 2u);
+    // The book was not there: nothing is said to be overwritten.
+    ASSERT_EQ(m_events.questions.size(), 1u);
     EXPECT_EQ(Utf8(m_events.questions[0].text),
-              "制作新开局库将会覆盖 " + Book() + " \r\n\r\n该开局库不能正被加载使用，确定继续吗?");
-    EXPECT_EQ(Utf8(m_events.questions[1].text),
               "按Tiqu库方式自动修库吗？\r\n\r\n1.允许和10盘\r\n2.禁止没有赢过的棋\r\n3.和10盘以上未输的在赢棋里加一盘");
     EXPECT_EQ(m_events.fileEvents, (std::vector<std::string>{"release " + Book(), "reopen " + Book()}));
     ASSERT_FALSE(m_events.progress.empty());
@@ -152,7 +151,7 @@ TEST_F(BuilderTest, MergeIntoTheExistingBookAddsTheCountsAgain) {
     ASSERT_EQ(Run(), 1) << m_builder->Error();
     ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 2);
     EXPECT_EQ(Sql("select count(*) from qvvyn;"), before);
-    EXPECT_EQ(Utf8(m_events.questions[2].text).rfind("合并所选棋谱到开局库 " + Book(), 0), 0u);
+    EXPECT_EQ(Utf8(m_events.questions[1].text).rfind("合并所选棋谱到开局库 " + Book(), 0), 0u);
 
     m_settings.m_nLostWeight = 1;
     m_events.answers = {platform::Answer::No};
@@ -185,13 +184,36 @@ TEST_F(BuilderTest, UnknownResultsCountAsDrawsWhenAsked) {
     EXPECT_EQ(m_builder->Counts().draws, 2);
 }
 
-TEST_F(BuilderTest, DeclinedRunWritesNothing) {
+// A new book or game database overwrites nothing and is made without a question; the file that is
+// there then is said to be overwritten before anything is read, and a "no" leaves it as it was.
+TEST_F(BuilderTest, OnlyAFileThatIsThereIsSaidToBeOverwritten) {
     MakeTree();
-    m_events.answers = {platform::Answer::No};
-    EXPECT_EQ(Run(), 0);
-    EXPECT_FALSE(std::filesystem::exists(Book()));
-    EXPECT_EQ(m_builder->Log(), "");
-    EXPECT_FALSE(m_builder->m_bRunning);
+    struct Target {
+        int type;
+        std::string path, question;
+    };
+    for (const Target& target :
+         {Target{1, Book(), "制作新开局库将会覆盖 " + Book() + " \r\n\r\n该开局库不能正被加载使用，确定继续吗?"},
+          Target{kGameDatabaseType, Djk(), "制作新对局库将会覆盖 " + Djk() + " , 确定继续吗?"}}) {
+        SCOPED_TRACE(target.path);
+        m_settings.m_nType = target.type;
+        m_events.questions.clear();
+        Run();
+        EXPECT_EQ(m_builder->Error(), "");
+        ASSERT_TRUE(std::filesystem::exists(target.path));
+        for (const platform::Question& asked : m_events.questions)
+            EXPECT_EQ(Utf8(asked.text).find("将会覆盖"), std::string::npos) << Utf8(asked.text);
+
+        const std::string made = ReadBytes(target.path);
+        m_events.questions.clear();
+        m_events.answers = {platform::Answer::No};
+        EXPECT_EQ(Run(), 0);
+        ASSERT_EQ(m_events.questions.size(), 1u);
+        EXPECT_EQ(Utf8(m_events.questions[0].text), target.question);
+        EXPECT_EQ(ReadBytes(target.path), made);
+        EXPECT_EQ(m_builder->Log(), "");
+        EXPECT_FALSE(m_builder->m_bRunning);
+    }
 }
 
 }  // namespace builder_tree_cases

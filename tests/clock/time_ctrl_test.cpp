@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -430,6 +431,84 @@ TEST_F(ClockTest, ANewGameStartsWithBothSidesFullTime) {
         c->StopClock(-1);
     }
     g_bLeagueRunning = 0;
+}
+
+// A game that ends during a move (a resignation, a loss on time) counts the unfinished move in the
+// mover's used time and in its game total alike; a stop that charges nobody adds nothing.
+TEST_F(ClockTest, AMoveStoppedUnfinishedCountsInTheGameTotal) {
+    auto c = Clock(Base(1, 0, 0));
+    c->StartClock(kRed);
+    Move(*c, kRed, 3000);
+    now += 4500;
+    c->StopClock(kBlack);
+    EXPECT_EQ(c->m_nUsed[kBlack], 4500);
+    EXPECT_EQ(c->Spent(kBlack), 4500);
+    EXPECT_EQ(c->Spent(kRed), 3000);
+    EXPECT_EQ(ClockValuesOf(*c).spent[kBlack], 4500);
+
+    c->StartClock(kRed);
+    now += 2000;
+    c->StopClock(-1);
+    EXPECT_EQ(c->Spent(kRed), 3000);
+    EXPECT_EQ(c->m_nUsed[kRed], 3000);
+}
+
+// After a game the totals are reset for the next one while the displays keep showing the end:
+// refreshes leave them alone until one of the next game's clocks shows its counters again.
+TEST_F(ClockTest, TheDisplaysShowTheEndUntilTheNextGamesClocks) {
+    struct Case {
+        const char* name;
+        std::function<void(CTimeCtrl&)> next;
+        const char* black;  // what the displays show then
+        const char* red;
+    };
+    const Case cases[] = {
+        {"released", [](CTimeCtrl& c) { c.ReleaseDisplays(); }, "00:01:00", "00:01:00"},
+        {"a clock starts", [](CTimeCtrl& c) { c.StartClock(kRed); }, "00:01:00", "00:01:00"},
+        {"a new game",
+         [](CTimeCtrl& c) {
+             c.ResetGameClocks();
+             c.UpdateDisplays();
+         },
+         "00:01:00", "00:01:00"},
+        {"a record's times",
+         [](CTimeCtrl& c) {
+             c.SetClocksFromHeader("5", "12", "1+0+0");
+             c.UpdateDisplays();
+         },
+         "00:00:55", "00:00:48"},
+        {"a new time control",
+         [](CTimeCtrl& c) {
+             c.LoadSearchMode(Base(2, 0, 0));
+             c.RestartTimeControl(false);
+         },
+         "00:02:00", "00:02:00"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = Clock(Base(1, 0, 0));
+        c->m_bAskForTimeOut = 1;
+        c->StartClock(kRed);
+        Move(*c, kRed, 20500);
+        now += 61000;  // black runs out
+        c->StopClock(kBlack);
+        ASSERT_EQ(c->m_display[kBlack].Text(), "00:00:00");
+        ASSERT_EQ(c->m_display[kRed].Text(), "00:00:39");
+
+        // The game's end, as the move handler makes it.
+        TimeCtrlPlayClock play(*c);
+        play.HoldDisplays();
+        play.ResetTotals();
+        c->UpdateDisplays();
+        c->LayoutDisplays({0, 0, 90, 20}, {0, 400, 90, 420});
+        EXPECT_EQ(c->m_display[kBlack].Text(), "00:00:00");
+        EXPECT_EQ(c->m_display[kRed].Text(), "00:00:39");
+
+        k.next(*c);
+        EXPECT_EQ(c->m_display[kBlack].Text(), k.black);
+        EXPECT_EQ(c->m_display[kRed].Text(), k.red);
+        c->StopClock(-1);
+    }
 }
 
 // New settings during a game: the running move is charged, then both sides start the new time

@@ -57,6 +57,7 @@ public:
         calls.push_back("reset totals");
     }
     void StopDisplays() override { calls.push_back("stop displays"); }
+    void HoldDisplays() override { calls.push_back("hold displays"); }
     void MoveSentToPeer(int mover) override { calls.push_back("sent " + std::to_string(mover)); }
 
     bool ChargeMove(int mover, int& elapsed) override {

@@ -63,17 +63,22 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     };
     services.openDocument = openDocument;
     services.showResult = [&frame](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice, &frame); };
-    services.showPane = [&frame] {
+    services.showPane = [this, &frame] {
         if (EmptyPane* pane = frame.Pane(platform::ID_PANE_LEAGUE)) {
             pane->show();
             pane->raise();
+            if (m_bar) frame.WidenPaneWithinRoom(platform::ID_PANE_LEAGUE, m_bar->LackingWidth());
         }
     };
     services.showTimeControl = [&frame](const std::string& text) {
         frame.SetStatusText(CChessDoc::kTimeControlPane, text);
     };
-    services.stateChanged = [this] {
-        if (m_bar) m_bar->Refresh();
+    // The standings grow with the league's names and results: the pane takes the width they
+    // need where the window has it.
+    services.stateChanged = [this, &frame] {
+        if (!m_bar) return;
+        m_bar->Refresh();
+        frame.WidenPaneWithinRoom(platform::ID_PANE_LEAGUE, m_bar->LackingWidth());
     };
     m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{doc.Game(), doc.Ctrl(), doc.Clocks(),
                                                                           doc.SearchTimer(), doc.Controller(),

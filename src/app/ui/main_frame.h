@@ -124,6 +124,9 @@ public:
     // The score curve pane's height, up to what shows its curve and scale, taken from the panes
     // below it down to their least heights.
     void GiveCurveItsRoom();
+    // A docked pane whose contents lack width gets it from the centre's room beyond what the
+    // board needs, never from the board.
+    void WidenPaneWithinRoom(unsigned id, int lackingWidth);
     // A first start without a chosen piece set: when the window is first given its room, the
     // largest built-in set whose board, with the panes' first sizes, fits the screen's free area
     // is chosen (and kept as the choice).

@@ -163,6 +163,15 @@ void CMainFrame::GiveCurveItsRoom() {
         resizeDocks({curve, below}, {kUsableCurveHeight, below->height() - lacking}, Qt::Vertical);
 }
 
+void CMainFrame::WidenPaneWithinRoom(unsigned id, int lackingWidth) {
+    EmptyPane* pane = m_panes.at(id);
+    if (lackingWidth <= 0 || !m_view || !isVisible() || pane->isHidden() || pane->isFloating()) return;
+    if (layout()) layout()->activate();
+    const int spare = m_view->width() - m_view->sizeHint().width();
+    const int grow = std::min(lackingWidth, spare);
+    if (grow > 0) resizeDocks({pane}, {pane->width() + grow}, Qt::Horizontal);
+}
+
 // Every pane back at its first place and size; the panes of other work hidden, the preset's own
 // shown.
 void CMainFrame::PutPanesAsPreset(unsigned preset) {

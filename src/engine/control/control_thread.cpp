@@ -20,6 +20,7 @@
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -29,6 +30,12 @@ namespace {
 
 // "The play control stopped after an error: %s" (GBK).
 constexpr const char* kControlThreadFailed = "对局控制因错误中止: %s";
+
+// A line recorded while the engine searched in the opponent's time (pondering, or working on
+// after a book move): the records carry the control state of their search.
+bool InOpponentsTime(const ENGINE_INFO& record) {
+    return record.kind == kStatePondering || record.kind == kStateWaitOpponent;
+}
 
 }  // namespace
 
@@ -724,7 +731,19 @@ ControlThread::TurnEnd ControlThread::EndGame() {
     ctrl.m_bPonder = 0;
     ctrl.m_nEngineSides = 0;
     g_nCtrlState = kStateIdle;
+    ClearOpponentTimeLines();
     return LeaveTurn();
+}
+
+// The end stopped a search in the opponent's time: its lines follow a move that was never played
+// and have nothing to say about the finished game, so the analysis pane lets them go. (The
+// search has drained by now; no later update brings them back.)
+void ControlThread::ClearOpponentTimeLines() {
+    const std::vector<ENGINE_INFO>& records = g_engineInfo.Records();
+    if (!std::any_of(records.begin(), records.end(), InOpponentsTime)) return;
+    g_engineInfo.Clear();
+    if (m_p.services.analysisPane)
+        platform::MainBus().Post(m_p.services.analysisPane, platform::UM_ENGINEINFO_CLEAR, 0, 0);
 }
 
 ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {

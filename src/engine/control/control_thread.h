@@ -229,6 +229,7 @@ private:
     void SettleStateAfterTurn(int ponderMove);
     std::optional<TurnEnd> PlayAnswer(int move, int& ponder);
     TurnEnd EndGame();
+    void ClearOpponentTimeLines();
     TurnEnd EndTurn(const TurnAnswer& answer);
     // After an engine's move: the no-move verdict for the user's side when it has no move left.
     int JudgeUserWithoutMove();

@@ -129,4 +129,45 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     EXPECT_EQ(g_nEngineTextSide, 1);
 }
 
+// The engine ponders in the person's time, and the person's clock runs out: the end stops the
+// ponder search, whose lines follow a move never played, and the analysis pane shows none of them
+// after the end, nor later.
+TEST_F(EnginePanesTest, TheEndLeavesNoLinesOfTheStoppedPonderSearch) {
+    StartWithEngine();
+    CMainFrame* frame = app->Frame();
+    frame->resize(1000, 800);
+    CEngineInfoBar* pane = AnalysisPane();
+    ASSERT_NE(pane, nullptr);
+    const QAbstractItemModel* model = pane->Grid()->model();
+    const QString pondering = QStringLiteral("后台");
+    const auto ponderRows = [&] {
+        int rows = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows += model->index(row, 0).data().toString().startsWith(pondering);
+        return rows;
+    };
+    CTimeCtrl& clocks = app->Document()->Clocks();
+    clocks.m_nTimeMode = TM_BASE;
+    clocks.m_nBaseTime = 8000;  // room for the engine's first move on a loaded machine
+    clocks.m_nByoTime = clocks.m_nStepTime = clocks.m_nIncrement = 0;
+    clocks.m_nDelayTime = 0;
+    clocks.m_bAskForTimeOut = 1;
+    clocks.ResetGameClocks();
+    app->Document()->Ctrl().m_bPonder = 1;
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ponderRows() > 0 || g_nGameResult != RESULT_NONE; }, std::chrono::seconds(60)));
+    ASSERT_GT(ponderRows(), 0) << "the engine pondered in black's time";
+    ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE; }, std::chrono::seconds(60)));
+    ASSERT_EQ(g_nGameResult, RESULT_REDWIN) << "black, the person, ran out of time";
+    EXPECT_TRUE(PumpUntil([&] { return ponderRows() == 0; })) << ponderRows();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ponderRows(), 0);
+    EXPECT_EQ(g_bEngineThinking, 0);
+    SaveShot(frame->grab().toImage(), "analysis_pane_after_a_loss_on_time");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The clocks at a game's end and after it, in the whole program (offscreen windows, the real control
 // thread, fairy-stockfish): they stop at the end and stay stopped while the user looks at the
-// finished game; a move played on from the end starts the clocks of the game that goes on.
+// finished game, showing its end; a move played on from the end starts the clocks of the game that
+// goes on.
 #include <QApplication>
 #include <QClipboard>
 
@@ -9,9 +10,11 @@
 #include "app/chess_doc.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "shell_fixture.h"
+#include "view/ui/clock_display.h"
 
 namespace {
 namespace game_end_clocks_test {
@@ -77,6 +80,44 @@ TEST_F(GameEndClocksTest, AMovePlayedOnAfterAResignationGoesOnWithRunningClocks)
     EXPECT_FALSE(app->Frame()->windowTitle().contains(QString::fromUtf8("\xE8\xAE\xA4\xE8\xBE\x93")))  // 认输
         << app->Frame()->windowTitle().toStdString();
     EXPECT_TRUE(Doc().Clocks().IsClockRunning()) << "the game goes on under its clocks";
+}
+
+// A person who lets the clock run out has lost on time: the clocks under the board go on showing
+// the end (black's run out, red's what it had left) through a new layout of the window, and the
+// next game's show the full time.
+TEST_F(GameEndClocksTest, AfterALossOnTimeTheClocksShowTheEndUntilTheNextGame) {
+    ASSERT_NO_FATAL_FAILURE(StartWithoutBoxes());
+    CTimeCtrl& clocks = Doc().Clocks();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_RED));
+    clocks.m_nTimeMode = TM_BASE;
+    clocks.m_nBaseTime = 8000;  // room for the engine's first move on a loaded machine
+    clocks.m_nByoTime = clocks.m_nStepTime = clocks.m_nIncrement = 0;
+    clocks.m_nDelayTime = 0;
+    clocks.m_bAskForTimeOut = 1;
+    clocks.ResetGameClocks();
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    const auto shown = [&](int index) { return app->Contents()->Clock(index)->ShownText(); };
+    ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE; }, std::chrono::seconds(90)));
+    ASSERT_EQ(g_nGameResult, RESULT_REDWIN) << "black, the person, ran out of time";
+    ASSERT_EQ(Doc().PlayedPly(), 2);
+    // The displays look at their clocks a few times a second.
+    ASSERT_TRUE(PumpUntil([&] { return shown(0) == "00:00:00"; })) << shown(0).toStdString();
+    const QString red = shown(1);
+    EXPECT_NE(red, "00:00:08") << "red's engine took its time";
+
+    app->Frame()->resize(app->Frame()->width() - 40, app->Frame()->height() - 30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown(0), "00:00:00");
+    EXPECT_EQ(shown(1), red);
+    SaveShot(app->Frame()->grab().toImage(), "clocks_after_a_loss_on_time");
+
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && shown(0) == "00:00:08" && shown(1) == "00:00:08"; }))
+        << shown(0).toStdString() << " " << shown(1).toStdString();
 }
 
 }  // namespace game_end_clocks_test

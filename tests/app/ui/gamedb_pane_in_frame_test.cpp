@@ -19,6 +19,7 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "book/ui/make_book_dialog.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
 #include "gamedb/djk_import.h"
@@ -173,8 +174,15 @@ TEST_F(GameDbPaneInFrame, ThePaneFollowsTheFileTheBuilderMade) {
     Start();
     CDjkBar* pane = ShownPane(*app);
     ASSERT_NE(pane, nullptr);
-    const auto build = [&](const std::string& records) {
-        prompter.Expect(platform::Answer::Yes);  // the new file takes the old one's place
+    // Only a file that is there is said to be overwritten (and the user lets it be).
+    const auto overwriteQuestions = [&] {
+        int count = 0;
+        for (const platform::Question& question : prompter.Asked())
+            count += question.text.find(Gbk("制作新对局库将会覆盖")) != std::string::npos;
+        return count;
+    };
+    const auto build = [&](const std::string& records, bool replacing) {
+        if (replacing) prompter.Expect(platform::Answer::Yes);
         auto seen = std::make_shared<bool>(false);
         OnModal(
             "MakeBookDlg",
@@ -197,13 +205,16 @@ TEST_F(GameDbPaneInFrame, ThePaneFollowsTheFileTheBuilderMade) {
         ASSERT_TRUE(*seen);
     };
     const std::string file = folder.file("DJK/djkall.db3");
-    ASSERT_NO_FATAL_FAILURE(build(folder.file("first")));
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_NO_FATAL_FAILURE(build(folder.file("first"), false));
     ASSERT_EQ(Sqlite3(file, "select count(*) from djkii;"), "2\n");
+    EXPECT_EQ(overwriteQuestions(), 0);
     ASSERT_TRUE(
         shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 2; }, std::chrono::seconds(30)));
 
-    ASSERT_NO_FATAL_FAILURE(build(folder.file("second")));
+    ASSERT_NO_FATAL_FAILURE(build(folder.file("second"), true));
     ASSERT_EQ(Sqlite3(file, "select count(*) from djkii;"), "4\n");
+    EXPECT_EQ(overwriteQuestions(), 1);
     EXPECT_TRUE(
         shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 4; }, std::chrono::seconds(30)))
         << pane->PositionQuery().Counts().total;

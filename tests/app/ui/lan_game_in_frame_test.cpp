@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -338,6 +340,70 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
     EXPECT_GE(timeOf(4), kAtLeast);
     EXPECT_EQ(Doc().Clocks().m_nUsed[1], timeOf(1) + timeOf(3) + timeOf(5));
     EXPECT_EQ(Doc().Clocks().m_nUsed[0], timeOf(2) + timeOf(4));
+}
+
+// The verdict's summary gives the times the clocks charged, the move under way at the end
+// included, as the saved record does: the peer gives up in its first move after red's clock ran for
+// two seconds; then, in the next session, the program gives up while the peer thinks over its
+// second move.
+TEST_F(LanGameInFrameTest, TheVerdictGivesTheTimesTheClocksChargedToTheEnd) {
+    Doc().Controller().autoSave = true;
+    constexpr int kThinkMs = 2000;
+    // The seconds a summary line of the verdict box gives (GBK words before them).
+    const auto summarySeconds = [&](std::string_view words) {
+        const auto asked = prompter.Asked();
+        for (auto q = asked.rbegin(); q != asked.rend(); ++q)
+            if (const std::size_t at = q->text.find(words); at != std::string::npos)
+                return std::strtod(q->text.c_str() + at + words.size(), nullptr);
+        return -1.0;
+    };
+    const std::string redWords = Gbk("红方用时："), blackWords = Gbk("黑方用时：");
+    // The times of the record saved at the end, in seconds.
+    const auto recordSeconds = [&] {
+        CChessGame game;
+        CChessRecord record;
+        EXPECT_TRUE(record.ReadRecordFile(game, Doc().Saver().Path()).ok) << Doc().Saver().Path();
+        return std::make_pair(std::strtod(record.m_strRedTime.c_str(), nullptr),
+                              std::strtod(record.m_strBlackTime.c_str(), nullptr));
+    };
+    const auto waitOnTheBoard = [&](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    {
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
+        waitOnTheBoard(kThinkMs);
+        const std::size_t asked = prompter.Asked().size();
+        peer->Send("12 0 res");
+        ASSERT_TRUE(PumpUntil([&] { return Doc().Lan().Idle() && prompter.Asked().size() > asked; }));
+        EXPECT_EQ(g_nGameResult, RESULT_BLACKWIN);
+        const double red = summarySeconds(redWords), black = summarySeconds(blackWords);
+        EXPECT_GE(red, kThinkMs / 1000.0) << "red's clock ran from the game's start";
+        EXPECT_EQ(black, 0.0);
+        const auto [savedRed, savedBlack] = recordSeconds();
+        EXPECT_NEAR(red, savedRed, 0.0015);
+        EXPECT_NEAR(black, savedBlack, 0.0015);
+        peer->Send("quit 0");
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
+    }
+
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
+    peer->HoldAnswers();
+    peer->Answer(2);
+    peer->Open();
+    ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 3 && Doc().PlayedPly() == 3; }))
+        << peer->Plies() << " " << Doc().PlayedPly();
+    waitOnTheBoard(kThinkMs);
+    const std::size_t asked = prompter.Asked().size();
+    Doc().OnLanCommandCombo(online::kLanComboResign);
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Lan().Idle() && prompter.Asked().size() > asked; }));
+    EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+    const double red = summarySeconds(redWords), black = summarySeconds(blackWords);
+    EXPECT_GE(red, kThinkMs / 1000.0) << "red's unfinished move is charged";
+    EXPECT_GT(black, 0.0);
+    const auto [savedRed, savedBlack] = recordSeconds();
+    EXPECT_NEAR(red, savedRed, 0.0015);
+    EXPECT_NEAR(black, savedBlack, 0.0015);
 }
 
 // ---- The clocks under the board ----

@@ -27,6 +27,7 @@
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_prompter.h"
+#include "play/league/ui/league_pane.h"
 #include "play/league/ui/result_dialog.h"
 #include "shell_fixture.h"
 #include "view/player_names.h"
@@ -82,6 +83,8 @@ protected:
 TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     const ScriptedBrowser browser(0);
     Start();
+    app->Frame()->resize(1366, 740);
+    QApplication::processEvents();
     EmptyPane* pane = app->Frame()->Pane(32804);
     auto* tree = pane->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr) << "the league tree sits in the league pane";
@@ -107,6 +110,13 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     EXPECT_NE(ReadBytes(report).find("Final Result:"), std::string::npos) << report;
     ASSERT_EQ(tree->topLevelItemCount(), 3) << "settings, schedule and standings";
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Dock");
+    // The window has room beside the board: the pane took what the standings need.
+    QApplication::processEvents();
+    const auto* bar = pane->findChild<CChessMatchBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->LackingWidth(), 0) << pane->width();
+    EXPECT_GE(View().width(), View().sizeHint().width()) << "the board kept its room";
+    SaveShot(app->Frame()->grab().toImage(), "league_pane_beside_the_board");
     tree->expandAll();
     pane->show();
     pane->resize(320, 400);

@@ -128,9 +128,10 @@ TEST_F(BuilderDialog, StartBuildsTheBookOnAWorkerAndShowsItsLogAndProgress) {
     dialog.OnStart();
     dialog.OnStart();  // a second start while the run goes is ignored
     ASSERT_TRUE(WaitForRun(dialog));
-    // The run's own questions reached the GUI thread while it stayed responsive.
-    ASSERT_EQ(Asked().size(), 2u);
-    EXPECT_EQ(Asked()[0].rfind("制作新开局库将会覆盖 " + output, 0), 0u);
+    // The run's own question reached the GUI thread while it stayed responsive; a book not there
+    // yet is not said to be overwritten.
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0].rfind("按Tiqu库方式自动修库吗？", 0), 0u);
     EXPECT_EQ(dialog.LastResult(), 1);
     EXPECT_TRUE(fs::exists(output));
     EXPECT_NE(RunSqlite3(output, "select count(*) from qvvyn;"), "0\n");
@@ -138,6 +139,14 @@ TEST_F(BuilderDialog, StartBuildsTheBookOnAWorkerAndShowsItsLogAndProgress) {
     const QProgressBar* progress = Child<QProgressBar>(dialog, "progressBar");
     EXPECT_EQ(progress->value(), progress->maximum());
     SaveShot(dialog, "make_book_dialog_run");
+
+    // Made again, the book that is there now is said to be overwritten before anything is read.
+    dialog.OnStart();
+    ASSERT_TRUE(WaitForRun(dialog));
+    ASSERT_EQ(Asked().size(), 3u);
+    EXPECT_EQ(Asked()[1].rfind("制作新开局库将会覆盖 " + output, 0), 0u);
+    EXPECT_EQ(Asked()[2].rfind("按Tiqu库方式自动修库吗？", 0), 0u);
+    EXPECT_EQ(dialog.LastResult(), 1);
     dialog.OnExit();
 }
 

@@ -28,6 +28,11 @@ void PrintTo(const RunOut& r, std::ostream* os) { *os << r.name; }
 
 class PersonClockTest : public ControlTest, public ::testing::WithParamInterface<RunOut> {
 protected:
+    // What a display shows of a side's whole time before its first move.
+    static std::string FullTime(const RunOut& r) {
+        const int seconds = (r.timeMode == TM_PERIODS ? r.periodMs : r.baseMs) / 1000;
+        return platform::FormatText("00:00:%02d", seconds);
+    }
     // The game's end shown to the user: the verdict with the summary of scores and times.
     int EndingsShown() {
         // 双方实际花费时间
@@ -79,15 +84,30 @@ TEST_P(PersonClockTest, APersonWhoseTimeRunsOutLosesThenAndOnce) {
     // Not before the time was used up: the unfinished move is charged.
     EXPECT_GE(std::strtod(record.m_strBlackTime.c_str(), nullptr) * 1000, r.blackHasMs) << record.m_strBlackTime;
 
-    // Past the end: nothing more is judged or shown.
+    // Past the end: nothing more is judged or shown. Black's display shows its time run out, and
+    // both keep the end through the refreshes a new layout of the board or a settings change
+    // makes, though the counters are ready for the next game.
     const std::string shown[2] = {clocks.m_display[0].Text(), clocks.m_display[1].Text()};
+    EXPECT_EQ(shown[0], "00:00:00");
+    EXPECT_NE(shown[1], FullTime(r));
     const auto until = std::chrono::steady_clock::now() + 1500ms;
     while (std::chrono::steady_clock::now() < until) platform::PumpMessagesWait(1);
+    clocks.LayoutDisplays(clocks.m_rcDisplay[0], clocks.m_rcDisplay[1]);
+    doc->OnThreadsHashChanged();
     EXPECT_EQ(EndingsShown(), 1) << Questions();
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_EQ(clocks.m_display[0].Text(), shown[0]);
     EXPECT_EQ(clocks.m_display[1].Text(), shown[1]);
     EXPECT_EQ(doc->PlayedPly(), 2);
+
+    // The next game's clocks show the full time.
+    {
+        std::lock_guard lock(g_csRequest);
+        g_bNewDocument = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && doc->PlayedPly() == 1; }));
+    EXPECT_EQ(clocks.m_display[0].Text(), FullTime(r));
+    EXPECT_EQ(clocks.m_display[1].Text(), FullTime(r));
 }
 
 // Red's engine has the same clock as the person: eight seconds leave its first move room on a

@@ -1,11 +1,14 @@
 #include "play/league/ui/league_pane.h"
 
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "base/program_folder.h"
@@ -61,6 +64,10 @@ CChessMatchBar::CChessMatchBar(league::LeagueRunner& runner, std::function<void(
     // The standings rows are padded into columns.
     m_tree.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_tree.setRootIsDecorated(true);
+    // A row is never cut short: the column is as wide as the longest row (the standings' title
+    // and rows), and a narrow pane scrolls across instead.
+    m_tree.header()->setStretchLastSection(false);
+    m_tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(&m_tree, &QTreeWidget::itemSelectionChanged, this, &CChessMatchBar::OnSelectionChanged);
     Refresh();
 }
@@ -133,6 +140,20 @@ void CChessMatchBar::Refresh() {
         title = false;
     }
     standings->setExpanded(true);
+}
+
+// The standings are what the pane is read for during a league; a long opening position may
+// still scroll across.
+int CChessMatchBar::LackingWidth() const {
+    if (m_tree.topLevelItemCount() < 3) return 0;
+    const QTreeWidgetItem* standings = m_tree.topLevelItem(2);
+    const int scrolled = m_tree.horizontalScrollBar()->value();
+    int right = 0;
+    for (int i = 0; i < standings->childCount(); ++i) {
+        const QModelIndex row = m_tree.indexFromItem(standings->child(i));
+        right = std::max(right, m_tree.visualRect(row).left() + scrolled + m_tree.sizeHintForIndex(row).width());
+    }
+    return std::max(0, right - m_tree.viewport()->width());
 }
 
 void CChessMatchBar::OnSelectionChanged() {

@@ -24,6 +24,8 @@ public:
 
     // Rebuilds the tree from the league's state.
     void Refresh();
+    // How much wider the pane would have to be to show the standings whole (0 when it does).
+    int LackingWidth() const;
     QTreeWidget& Tree() { return m_tree; }
 
 private:

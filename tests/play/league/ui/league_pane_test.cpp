@@ -3,6 +3,9 @@
 // picture; points pairing shows the rounds not paired yet as open rows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <atomic>
 #include <filesystem>
@@ -110,6 +113,46 @@ TEST_F(LeaguePaneTest, ShowsSettingsScheduleAndStandings) {
     // The title row and a participant's row tell themselves apart.
     EXPECT_NE(standings->child(0)->icon(0).pixmap(16).toImage(), standings->child(1)->icon(0).pixmap(16).toImage());
     SaveShot("league_pane");
+}
+
+// No row is cut short: a narrow pane scrolls across, and says how much wider it would have to be
+// to show the standings' title and rows whole.
+TEST_F(LeaguePaneTest, TheStandingsAreNeverCutShort) {
+    StartLeague({"alpha-with-a-long-name", "beta", "gamma"});
+    QTreeWidget& tree = pane->Tree();
+    QTreeWidgetItem* standings = tree.topLevelItem(2);
+    ASSERT_EQ(standings->childCount(), 4);
+    const auto expectRowsWhole = [&] {
+        const QFontMetrics metrics(tree.font());
+        for (int i = 0; i < standings->childCount(); ++i) {
+            QTreeWidgetItem* row = standings->child(i);
+            EXPECT_GE(tree.visualItemRect(row).width(),
+                      metrics.horizontalAdvance(row->text(0)) + tree.iconSize().width())
+                << row->text(0).toStdString();
+        }
+    };
+    pane->resize(300, 460);
+    pane->show();
+    QApplication::processEvents();
+    const int lacking = pane->LackingWidth();
+    EXPECT_GT(lacking, 0);
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the narrow pane scrolls across";
+    expectRowsWhole();
+    ::SaveShot(*pane, "league_pane_narrow");
+
+    pane->resize(300 + lacking, 460);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->LackingWidth(), 0);
+    expectRowsWhole();
+    // Then the standings are in view without scrolling (the long opening position may not be).
+    const QFontMetrics metrics(tree.font());
+    for (int i = 0; i < standings->childCount(); ++i) {
+        QTreeWidgetItem* row = standings->child(i);
+        EXPECT_LE(tree.visualItemRect(row).left() + tree.iconSize().width() + metrics.horizontalAdvance(row->text(0)),
+                  tree.viewport()->width())
+            << row->text(0).toStdString();
+    }
+    ::SaveShot(*pane, "league_pane_wide_enough");
 }
 
 TEST_F(LeaguePaneTest, PointsPairingShowsTheRoundsNotPairedYet) {
