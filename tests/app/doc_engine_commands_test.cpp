@@ -11,6 +11,7 @@
 #include "platform/scripted_prompter.h"
 
 #include "common/engine_fixture.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(DocEngineCommandsTest, TheDefaultEngineIsLoadedForRedWhenTheSettingsNameN
     doc->OnLoadDefaultEngines();
     EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(0));
-    EXPECT_FALSE(Asked("\xC4\xAC\xC8\xCF"));  // 默认: no failure message
+    EXPECT_FALSE(Asked(Gbk("默认")));  // no failure message
     // At start-up the last record's name stays for the last game's restore that follows.
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "/somewhere/old.pgn");
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);

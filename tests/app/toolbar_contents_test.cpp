@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame_tables.h"
+#include "common/gbk_text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(ToolBarContentsTest, ASpoiltTextKeepsTheToolBarAsItIsAndUnknownCommandsAreD
 TEST(ToolBarContentsTest, TheOfferedCommandsFollowTheMenuAndLeaveOutComboBoxes) {
     const auto& categories = frame::CustomizableCommands();
     ASSERT_GE(categories.size(), 2u);
-    EXPECT_EQ(categories.front().name, "\xCE\xC4\xBC\xFE") << "文件, without its mnemonic";
+    EXPECT_EQ(categories.front().name, Gbk("文件")) << "文件, without its mnemonic";
     EXPECT_EQ(categories.front().commands.front(), 57600u);
     std::vector<unsigned> all;
     for (const auto& category : categories) {

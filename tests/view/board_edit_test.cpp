@@ -243,8 +243,8 @@ TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
         EXPECT_EQ(look->enabled, c.enabled) << c.id;
         EXPECT_EQ(look->checked, c.checked) << c.id;
     }
-    EXPECT_STREQ(board_edit::LookOf(32810, editing)->text, "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)");  // 结束编辑
-    EXPECT_STREQ(board_edit::LookOf(32810, idle)->text, "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)");     // 编辑棋局
+    EXPECT_EQ(board_edit::LookOf(32810, editing)->text, Gbk("结束编辑(&E)"));
+    EXPECT_EQ(board_edit::LookOf(32810, idle)->text, Gbk("编辑棋局(&E)"));
     EXPECT_FALSE(board_edit::LookOf(57600, idle).has_value());
     CommandState engineToMove = idle;
     engineToMove.moveNowAllowed = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
+
 namespace {
 
 PlayerNameSources Engines(bool blackLoaded, bool redLoaded, int sides) {
@@ -128,7 +130,7 @@ TEST(PlayerNamesTest, ARestOfFewerThanThreeBytesJoinsTheLineBeforeIt) {
 TEST(PlayerNamesTest, TwoByteCharactersStayWholeAndTextBeyondTheLastLineIsDropped) {
     // Eight two-byte characters of 13 pixels each: the eighth makes a line wider than 95.
     std::string name;
-    for (int i = 0; i < 40; ++i) name += "\xCF\xF3";  // 象
+    for (int i = 0; i < 40; ++i) name += Gbk("象");
     auto thirteen = [](std::string_view text) { return static_cast<int>(text.size() / 2) * 13; };
     const auto lines = WrapNameLines(name, 95, 4, thirteen);
     ASSERT_EQ(lines.size(), 4u);

@@ -12,6 +12,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
@@ -24,8 +25,8 @@ using shell_test::PumpUntil;
 using namespace std::chrono_literals;
 
 // 象棋巫师(大师) and 象棋爱好者, the players of the GBK record.
-const std::string kRecordRed = "\xCF\xF3\xC6\xE5\xCE\xD7\xCA\xA6(\xB4\xF3\xCA\xA6)";
-const std::string kRecordBlack = "\xCF\xF3\xC6\xE5\xB0\xAE\xBA\xC3\xD5\xDF";
+const std::string kRecordRed = Gbk("象棋巫师(大师)");
+const std::string kRecordBlack = Gbk("象棋爱好者");
 
 class BoardNamesTest : public ShellFixture {
 protected:
@@ -178,7 +179,7 @@ TEST_F(BoardNamesTest, ARecordWithAHugeNameOpensWithTheWindowAnswering) {
     ASSERT_NE(at, std::string::npos);
     // One ASCII letter first, so that a cut by byte count would fall inside a character.
     std::string huge = "A";
-    while (huge.size() < 20'000'000) huge += "\xCF\xF3";
+    while (huge.size() < 20'000'000) huge += Gbk("象");
     record.replace(at, redTag.size(), "[Red \"" + huge + "\"]");
     folder.write("huge name.pgn", record);
 

@@ -21,6 +21,7 @@
 #include "book/book_slot.h"
 #include "book/book_slots.h"
 #include "book/ui/book_moves_pane.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "listed_book.h"
@@ -80,7 +81,7 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
         }
     }
     // Adding the game before any move was played says so.
-    EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
+    EXPECT_EQ(prompter.Asked().back().text, Gbk("还没走棋?"));
 }
 
 // The builder may merge into a book that is open (it asks first): once the builder is closed the

@@ -15,6 +15,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
 #include "platform/qt/gbk_qstring.h"
@@ -31,10 +32,8 @@ const char* const kDiesAtGo =
     "on ucci\nsay id name Dier\nsay ucciok\n"
     "on isready\nsay readyok\n"
     "on-prefix go\ncrash\n";
-const std::string kBlackReloadFailed =
-    "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
-const std::string kRedReloadFailed =
-    "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 红方引擎重载失败!
+const std::string kBlackReloadFailed = Gbk("黑方引擎重载失败!");
+const std::string kRedReloadFailed = Gbk("红方引擎重载失败!");
 
 class EngineFaultsTest : public ShellFixture {
 protected:

@@ -26,6 +26,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
 #include "engine/engine_ctrl.h"
@@ -39,7 +40,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kEngineName = "fairy-stockfish";
-const std::string kWaitingEngine = kEngineName + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // (未执子)
+const std::string kWaitingEngine = kEngineName + Gbk(" (未执子)");
 
 using shell_test::PumpUntil;
 
@@ -173,7 +174,7 @@ public:
 protected:
     platform::Answer Show(const platform::Question& question) override {
         // 成功加载了引擎
-        if (question.text.rfind("\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8\xC1\xCB\xD2\xFD\xC7\xE6", 0) == 0)
+        if (question.text.rfind(Gbk("成功加载了引擎"), 0) == 0)
             for (int index = 0; index <= 7; ++index)
                 panes.push_back(platform::QStringToGbk(m_frame.StatusPane(index)->text()));
         return ScriptedPrompter::Show(question);
@@ -210,7 +211,7 @@ TEST_F(EngineSidesTest, AnotherEngineLoadedThroughTheDialogClearsTheOldEnginesSe
     ASSERT_TRUE(loaded);
     ASSERT_EQ(atLoadBox.panes.size(), 8u) << "the box that says the engine was loaded";
     for (int index = 0; index <= 4; ++index) EXPECT_EQ(atLoadBox.panes[index], "") << "status pane " << index;
-    EXPECT_EQ(atLoadBox.panes[7], "other (\xCE\xB4\xD6\xB4\xD7\xD3)");  // (未执子)
+    EXPECT_EQ(atLoadBox.panes[7], Gbk("other (未执子)"));
 }
 
 // A record opened while the engine plays black is there to be read: engine play stops, the

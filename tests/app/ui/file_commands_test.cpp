@@ -18,6 +18,7 @@
 #include "app/save_paths.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/net_game.h"
@@ -38,14 +39,13 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
     return false;
 }
 
-constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 打开文件失败
-constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 保存文件失败
-constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";                     // 程序读取
-constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";             // 仅支持保存
-constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";                    // 尚未保存
-constexpr std::string_view kMadeCollection = "\xB8\xC4\xCE\xAA\xB6\xE0\xBE\xD6\xC6\xE5\xC6\xD7";  // 改为多局棋谱
-constexpr std::string_view kChangedSince =
-    "\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD0\xDE\xB8\xC4";  // 被其他程序修改
+const std::string kOpenFailed = Gbk("打开文件失败");
+const std::string kSaveFailed = Gbk("保存文件失败");
+const std::string kBadMoveStop = Gbk("程序读取");
+const std::string kSaveFormats = Gbk("仅支持保存");
+const std::string kSaveModified = Gbk("尚未保存");
+const std::string kMadeCollection = Gbk("改为多局棋谱");
+const std::string kChangedSince = Gbk("被其他程序修改");
 
 std::string ReadBytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -263,10 +263,10 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
     // The third move of the real game turned into one the rook cannot make.
     std::ifstream source(DataFolder() + "/pgn/chinese-notation-gbk.pgn", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(source)), {});
-    const std::string thirdMove = "\xB3\xB5\xD2\xBB\xBD\xF8\xD2\xBB";  // 车一进一
+    const std::string thirdMove = Gbk("车一进一");
     const std::size_t at = text.find(thirdMove);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, thirdMove.size(), "\xB3\xB5\xD2\xBB\xBD\xF8\xBE\xC5");  // 车一进九
+    text.replace(at, thirdMove.size(), Gbk("车一进九"));
     folder.write("bad.pgn", text);
 
     const std::size_t asked = prompter.Asked().size();
@@ -466,7 +466,7 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     app->Frame()->OnCommand(57603);
     ASSERT_TRUE(PumpUntil([&] { return *saveAsked; }));
     EXPECT_FALSE(Doc().OnSaveDocument(collection));
-    EXPECT_TRUE(AskedAbout(prompter, "\xb1\xa3\xb4\xe6\xbb\xe1\xd6\xbb\xc1\xf4\xcf\xc2"));  // 保存会只留下
+    EXPECT_TRUE(AskedAbout(prompter, Gbk("保存会只留下")));
     EXPECT_EQ(ReadBytesOf(collection), before);
     // Saved under a new name, it is a file of one game that reads back as game 562.
     ASSERT_TRUE(Doc().OnSaveDocument(folder.file("game562.pgn")));
@@ -627,7 +627,7 @@ TEST_F(FileCommandsTest, AFileTooLargeForAGameIsReportedForWhatItIs) {
     folder.write("large.xqf", "XQ");
     std::filesystem::resize_file(large, (64u << 20) + 1);
     EXPECT_FALSE(Doc().OnOpenDocument(large));
-    EXPECT_TRUE(AskedAbout(prompter, "\xb3\xac\xb9\xfd 64 MB"));  // 超过 64 MB
+    EXPECT_TRUE(AskedAbout(prompter, Gbk("超过 64 MB")));
     EXPECT_FALSE(AskedAbout(prompter, kOpenFailed));
     EXPECT_EQ(g_bDocOpened, 0);
 }

@@ -74,7 +74,7 @@ TEST_F(GameEndClocksTest, AMovePlayedOnAfterAResignationGoesOnWithRunningClocks)
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2 && !VerdictShown(); }))
         << app->Verdict()->Shown().toStdString();
     EXPECT_EQ(g_nGameResult, RESULT_NONE);
-    EXPECT_FALSE(app->Frame()->windowTitle().contains(QString::fromUtf8("\xE8\xAE\xA4\xE8\xBE\x93")))  // 认输
+    EXPECT_FALSE(app->Frame()->windowTitle().contains(QString::fromUtf8("认输")))
         << app->Frame()->windowTitle().toStdString();
     EXPECT_TRUE(Doc().Clocks().IsClockRunning()) << "the game goes on under its clocks";
 }

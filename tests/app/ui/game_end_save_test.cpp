@@ -26,7 +26,7 @@ using shell_test::PumpUntil;
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
 constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
 constexpr int kAutoSaveCommand = 33071;
-const QString kMated = QString::fromUtf8("\xE9\xBB\x91\xE6\x96\xB9\xE8\xA2\xAB\xE5\xB0\x86\xE6\xAD\xBB");  // 黑方被将死
+const QString kMated = QString::fromUtf8("黑方被将死");
 
 class GameEndSaveTest : public ShellFixture {
 protected:

@@ -25,7 +25,7 @@ namespace {
 using shell_test::PumpUntil;
 
 // 保存日志, the check box that turns the log on.
-const QString kTurnOnHint = QString::fromUtf8("\xE4\xBF\x9D\xE5\xAD\x98\xE6\x97\xA5\xE5\xBF\x97");
+const QString kTurnOnHint = QString::fromUtf8("保存日志");
 
 class HelpAndLogTest : public ShellFixture {
 protected:

@@ -17,6 +17,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/scripted_browser.h"
 #include "common/temp_folder.h"
 #include "core/records/record.h"
@@ -239,7 +240,7 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         const std::optional<std::string> path = platform::FromOsPath(entry.path());
         ASSERT_TRUE(path && header.ReadRecordFile(game, *path).ok) << entry.path();
         const std::string& verdict = game.m_comments[game.m_nLastPly - 1];
-        lostOnTime += verdict.find("\xB3\xAC\xCA\xB1\xC5\xD0\xB8\xBA") != std::string::npos;  // 超时判负
+        lostOnTime += verdict.find(Gbk("超时判负")) != std::string::npos;
         EXPECT_NE(header.m_strRed, recordNames.red) << entry.path();
     }
     EXPECT_EQ(lostOnTime, 2);

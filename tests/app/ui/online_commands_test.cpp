@@ -23,6 +23,7 @@
 #include "base/md5.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "online/fake_platform_server.h"
 #include "online/online_timings.h"
@@ -87,7 +88,7 @@ TEST_F(OnlineCommands, AStatusRefreshReachesTheInformationPaneAndTheTitle) {
 TEST_F(OnlineCommands, ATableListReloadsTheTablePaneUnderItsRoomsCaption) {
     Start();
     online::g_ytSession.m_nStage = 3;
-    online::g_ytSession.Texts([](online::SessionTexts& t) { t.m_szRoom = "\xCC\xD2\xBB\xA8\xB5\xBA"; });  // 桃花岛
+    online::g_ytSession.Texts([](online::SessionTexts& t) { t.m_szRoom = Gbk("桃花岛"); });
     EmptyPane* table = app->Frame()->Pane(kTablePane);
     const int received = table->ReceivedCount();
     EXPECT_EQ(SendCommand(platform::ID_YT_MATCHTABLE), 1u);
@@ -194,10 +195,8 @@ protected:
     bool dialogShown = false;
 };
 
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";  // 华山
-const std::string kListHeader =
-    "[ \xD7\xC0\xBA\xC5  \xBA\xEC\xB7\xBD      \xBC\xB6  \xBA\xDA\xB7\xBD      \xBC\xB6  "
-    "\xC0\xE0\xD0\xCD        \xB9\xDB ]";  // [ 桌号  红方      级  黑方      级  类型        观 ]
+const std::string kHuashan = Gbk("华山");
+const std::string kListHeader = Gbk("[ 桌号  红方      级  黑方      级  类型        观 ]");
 
 // The 50 tables of 华山: table 12 is free, the others have two players.
 std::string HuashanList() {
@@ -371,7 +370,7 @@ TEST_F(OnlineLogin, AServerThatDropsTheGameForGoodEndsItHere) {
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 1; }));
     const auto questions = prompter.Asked();
     // 操作非法,如继续将强制关闭弈天连接
-    const std::string leave = "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8";
+    const std::string leave = Gbk("操作非法");
     EXPECT_TRUE(std::none_of(questions.begin() + static_cast<std::ptrdiff_t>(asked), questions.end(),
                              [&](const platform::Question& q) { return q.text.find(leave) != std::string::npos; }));
     EXPECT_EQ(g_bOnlineGame, 0);

@@ -18,6 +18,7 @@
 #include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "play/game_record.h"
@@ -120,7 +121,7 @@ TEST_F(SavedGamesTest, AGameAgainstTheEngineComesBackFromEveryFormatAfterARestar
     ASSERT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0; }));
     QApplication::processEvents();
     EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", engine}));
-    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5";  // 好棋, typed into the comment box
+    Doc().Game().m_comments[1] = Gbk("好棋");  // typed into the comment box
     const std::vector<std::string> files = {folder.file("game.pgn"), folder.file("game.xqf"), folder.file("game.mxq")};
     for (const std::string& file : files) ASSERT_TRUE(Doc().OnSaveDocument(file)) << file;
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, g_nGameResult);
@@ -201,7 +202,7 @@ TEST_F(SavedGamesTest, AnUnsavedGameComesBackWithItsCommentsAfterARestart) {
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
     ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }));
-    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5\r\nline two";  // 好棋
+    Doc().Game().m_comments[1] = Gbk("好棋\r\nline two");
     Doc().Game().m_comments[2] = "\"quoted\"";
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
     Stop();

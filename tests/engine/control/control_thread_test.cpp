@@ -12,6 +12,7 @@
 #include "engine/engine_load_choice.h"
 #include "online/yt_session.h"
 
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
 
@@ -405,8 +406,8 @@ TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) 
     }
     game->m_nLastPly = game->m_nPly;
     CChessRecord header;
-    header.m_strRed = "\xBC\xD7";    // 甲
-    header.m_strBlack = "\xD2\xD2";  // 乙
+    header.m_strRed = Gbk("甲");
+    header.m_strBlack = Gbk("乙");
     header.m_strRedTime = "12.500";
     header.m_strBlackTime = "7.250";
     auto write = [&](const std::string& name, const char* firstComment) {
@@ -742,7 +743,7 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
     ::kill(p, SIGKILL);
     ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
     EXPECT_EQ(Captions()[0].text,
-              "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
+              Gbk("红方引擎重载失败!"));  // red engine reload failed
     EXPECT_FALSE(Captions()[0].redLoaded);
 }
 
