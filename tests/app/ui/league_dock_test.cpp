@@ -20,6 +20,7 @@
 #include "common/gbk_text.h"
 #include "common/scripted_browser.h"
 #include "common/temp_folder.h"
+#include "core/chess_types.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
 #include "platform/qt/desktop_opener.h"
@@ -208,8 +209,9 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         // The game is under way: both engines play, and the board names them.
         ASSERT_TRUE(PumpUntil(
             [&] {
-                return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
-                       g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
+                return app->Frame()->windowTitle().contains(pairing) &&
+                       Doc().Ctrl().m_nEngineSides == (SIDE_RED | SIDE_BLACK) && g_nGameResult == RESULT_NONE &&
+                       Doc().PlayedPly() > 2;
             },
             kLeagueGameLimit));
         ASSERT_TRUE(PumpUntil(

@@ -25,7 +25,7 @@ protected:
         peer.reset();
         LanFixture::TearDown();
     }
-    int PeerSide() const { return 48 - docSide; }
+    int PeerSide() const { return OpponentOf(docSide); }
     // The games that ended here: each ending is shown to the user with its time summary once
     // the game holds its verdict and is saved.
     int EndingsShown() {

@@ -137,7 +137,7 @@ protected:
     }
 
     FakePlatformServer server;
-    ScriptedOpponent opponent{48 - GetParam().side};
+    ScriptedOpponent opponent{OpponentOf(GetParam().side)};
 };
 
 TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
