@@ -14,6 +14,7 @@
 #include "app/ui/pane_contents.h"
 #include "common/gbk_text.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 #include "view/ui/clock_display.h"
@@ -123,7 +124,7 @@ TEST_F(BoardNamesTest, InAViewTooSmallTheBoardClocksAndNamesShrinkAndStayWhole) 
 
 TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
     StartWithRecord();
-    app->Frame()->OnCommand(33067);  // the clocks right of the board
+    app->Frame()->OnCommand(platform::ID_BOARD_BOTTOM_CLOCK);  // the clocks right of the board
     ASSERT_TRUE(PumpUntil([&] { return DisplayRect(0).left() > View().Geometry().m_rcBoard.right; }));
     EXPECT_LT(DisplayRect(0).top(), DisplayRect(1).top()) << "black's clock above red's";
     View().repaint();
@@ -136,7 +137,7 @@ TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
     EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.red), 40);
     EXPECT_LT(labels.black.icon.bottom, labels.red.icon.top);
 
-    app->Frame()->OnCommand(32818);  // turned by 180 degrees
+    app->Frame()->OnCommand(platform::ID_VIEW_ROTATE);  // turned by 180 degrees
     ASSERT_TRUE(PumpUntil([&] { return DisplayRect(1).top() < DisplayRect(0).top(); })) << "red's clock goes up";
     // The clocks keep the places the view gave the displays.
     const ClockRect* kept = app->Document()->Clocks().m_rcDisplay;

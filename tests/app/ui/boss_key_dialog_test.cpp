@@ -102,7 +102,7 @@ TEST_F(BossKeyTest, TheBossKeyHidesTheWindowWithItsFloatingPanesAndBringsThemBac
     SettingFile().WriteSettingInt("GHotKey", "BossKey", 3);  // Ctrl+F3, identifier 5528
     Start();
     CMainFrame& frame = *app->Frame();
-    EmptyPane* book = frame.Pane(32800);
+    EmptyPane* book = frame.Pane(platform::ID_PANE_BOOK);
     book->setFloating(true);
     book->show();
     auto press = [&] { platform::MainBus().Send(&frame, platform::WM_HOTKEY, 5528); };

@@ -18,9 +18,12 @@
 #include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -88,13 +91,13 @@ TEST_F(EngineFaultsTest, AnAnalysingEngineThatDiesForGoodLeavesTheBoardToTheUser
     const std::string dier = folder.addFakeEngine("dier", kDiesAtGo);
     Start();
     ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, 0, dier, nullptr), 0);
-    app->Frame()->OnCommand(32807);  // 分析模式
+    app->Frame()->OnCommand(ID_ENGINE_ANALYSIS);  // 分析模式
     ASSERT_TRUE(PumpUntil([&] { return Caption() == kRedReloadFailed; }, 120s)) << Caption();
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled() && Doc().Ctrl().IsEngineLoaded(1) == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_bAnalysis == 0 && g_nCtrlState == kStateIdle; }))
         << "analysis " << Doc().Ctrl().m_bAnalysis << ", state " << g_nCtrlState;
-    QAction* analysis = app->Frame()->Action(32807);
-    emit app->Frame()->MenuOf(32807)->aboutToShow();
+    QAction* analysis = app->Frame()->Action(ID_ENGINE_ANALYSIS);
+    emit app->Frame()->MenuOf(ID_ENGINE_ANALYSIS)->aboutToShow();
     EXPECT_FALSE(analysis->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));

@@ -11,6 +11,7 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ using shell_test::PumpUntil;
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
 constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
 constexpr int kBlackKingSquare = 0x36;  // d9
-constexpr int kResignCommand = 32854;
+constexpr int kResignCommand = platform::ID_GAME_RESIGN;
 
 class GameEndClocksTest : public ShellFixture {
 protected:
@@ -35,7 +36,7 @@ protected:
 TEST_F(GameEndClocksTest, TheMatedSideTouchingItsKingStartsNoClock) {
     ASSERT_NO_FATAL_FAILURE(StartWithoutBoxes());
     QApplication::clipboard()->setText(QString::fromLatin1(kMateInOne));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(platform::ID_EDIT_PASTE);
     ASSERT_EQ(Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0), 0u);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return VerdictShown(); })) << "ply " << Doc().PlayedPly();

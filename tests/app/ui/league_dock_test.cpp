@@ -22,6 +22,7 @@
 #include "common/temp_folder.h"
 #include "core/chess_types.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "platform/file_names.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
@@ -29,6 +30,8 @@
 #include "play/league/ui/result_dialog.h"
 #include "shell_fixture.h"
 #include "view/player_names.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -81,24 +84,24 @@ protected:
 TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     const ScriptedBrowser browser(0);
     Start();
-    EmptyPane* pane = app->Frame()->Pane(32804);
+    EmptyPane* pane = app->Frame()->Pane(ID_PANE_LEAGUE);
     auto* tree = pane->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr) << "the league tree sits in the league pane";
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 
     // Fewer than two league engines: starting and resuming are greyed, and so is pausing.
-    EXPECT_FALSE(Enabled(32890));
-    EXPECT_FALSE(Enabled(32894));
-    EXPECT_FALSE(Enabled(32900));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_NEW_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_RESUME_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_PAUSE_REQUEST));
     EnterTwoEngines();
     WriteLeagueSettings();
-    EXPECT_TRUE(Enabled(32890));
-    EXPECT_TRUE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_NEW_REQUEST));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_RESUME_REQUEST));
 
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }, kLeagueGameLimit));
-    EXPECT_TRUE(Enabled(32900));
-    EXPECT_FALSE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_PAUSE_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
 
     // The report went to the desktop's opener and tells the final result; the tree shows it.
@@ -141,7 +144,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
         box->button(QMessageBox::Ok)->click();
     });
     user.start(5);
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return answered && g_bLeagueRunning == 0; }, kLeagueGameLimit));
     platform::InstallPrompter(&prompter);
     EXPECT_TRUE(overResultWindow) << "the box came up over the result window";
@@ -149,7 +152,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
     EXPECT_TRUE(said.startsWith(platform::GbkToQString(platform::DesktopCannotOpenText(""))));
     EXPECT_TRUE(said.endsWith(QString::fromStdString(browser.Opened().front()))) << said.toStdString();
     // The program answers as ever.
-    EXPECT_TRUE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_RESUME_REQUEST));
 }
 
 // The second game of a league shows on a board cleared of the first: no verdict of the first game
@@ -178,7 +181,7 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
                             ? std::string()
                             : verdict->text().toStdString() + " | " + title.toStdString();
     });
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }, kLeagueGameLimit));
     ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); }, kLeagueGameLimit))
         << "the first game ends with its verdict";
@@ -202,7 +205,7 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
     const PlayerNames recordNames{Doc().m_header.m_strBlack, Doc().m_header.m_strRed};
     ASSERT_FALSE(recordNames.red.empty());
 
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     for (const auto& [red, black] : {std::pair<std::string, std::string>{"fsf-a", "fsf-b"}, {"fsf-b", "fsf-a"}}) {
         SCOPED_TRACE(red + " has red");
         const QString pairing = QString::fromStdString(red + "(-vs-)" + black);

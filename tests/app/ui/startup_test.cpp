@@ -23,8 +23,11 @@
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -65,8 +68,8 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
     Start();
     CMainFrame* frame = app->Frame();
     ExpectFirstRunPlace(*frame);
-    EXPECT_FALSE(frame->Pane(33083)->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Pane(33004)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_CLOUD)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_GAMEDB)->isVisibleTo(frame));
     EXPECT_TRUE(AskedAbout(prompter, kFreeOfCharge));
     EXPECT_EQ(g_bAppReady, 1);
     Stop();
@@ -82,21 +85,21 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
 TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
     Start();
     CMainFrame* frame = app->Frame();
-    frame->setGeometry(40, 30, 700, 600);  // inside the offscreen screen
-    frame->OnCommand(32802);               // hide the analysis pane
-    frame->OnCommand(32842);               // the black style
-    frame->OnCommand(32830);               // show the board-editing bar
+    frame->setGeometry(40, 30, 700, 600);      // inside the offscreen screen
+    frame->OnCommand(ID_PANE_ANALYSIS);        // hide the analysis pane
+    frame->OnCommand(ID_LOOK_BLACK);           // the black style
+    frame->OnCommand(ID_VIEW_EDIT_BOARD_BAR);  // show the board-editing bar
     QApplication::processEvents();
     Stop();
 
     Start();
     frame = app->Frame();
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 600));
-    EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_ANALYSIS)->isVisibleTo(frame));
     EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
-    EXPECT_EQ(frame->ApplicationLook(), 32842);
+    EXPECT_EQ(frame->ApplicationLook(), ID_LOOK_BLACK);
     // Panes hidden at every start stay hidden whatever the layout said.
-    EXPECT_FALSE(frame->Pane(32979)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_ENGINE_OUTPUT)->isVisibleTo(frame));
 }
 
 // A newcomer's first games are judged: the first start switches on the rules' verdicts and time
@@ -168,7 +171,7 @@ TEST_F(StartupTest, AnOpenedRecordIsReadOnce) {
     EXPECT_TRUE(std::equal(Doc().Game().m_board, Doc().Game().m_board + 256, expected.m_board));
     EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
     // The game read is the game the user goes through.
-    app->Frame()->OnCommand(32773);  // one ply back
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one ply back
     ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nPly == expected.m_nPly - 1; }));
 }
 
@@ -194,7 +197,7 @@ TEST_F(StartupTest, AutoRestoreOpensTheLastRecordWithItsTitleAndPlayers) {
     Start();
     ASSERT_TRUE(app->Document()->OnOpenDocument(record));
     ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
-    app->Frame()->OnCommand(32773);  // one ply back
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one ply back
     ASSERT_TRUE(PumpUntil([&] { return app->Document()->Game().m_nPly == app->Document()->Game().m_nLastPly - 1; }));
     const int ply = app->Document()->Game().m_nPly;
     Stop();
@@ -419,7 +422,7 @@ TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
     folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     folder.write("bcg.xml", "<QorvelWorkspace>\n  <Entry key=\"ApplicationLook\">5</Entry>\n</QorvelWorkspace>\n");
     Start();
-    EXPECT_EQ(app->Frame()->ApplicationLook(), 32841);
+    EXPECT_EQ(app->Frame()->ApplicationLook(), ID_LOOK_BLUE);
     Stop();
     EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
 }
@@ -442,7 +445,7 @@ TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
         dialog->selectFile(record);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    app->Frame()->OnCommand(57601);
+    app->Frame()->OnCommand(ID_FILE_OPEN);
     ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
     EXPECT_EQ(app->Document()->m_strRecordPath, record.toStdString());
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(record));

@@ -15,6 +15,7 @@
 #include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 
 #include <csignal>
 #include <cstring>
@@ -515,7 +516,7 @@ TEST_F(ControlTest, AnEvaluationRequestKeepsTheEnginesScoreForThePly) {
         "say bestmove h2e2\n");
     Load(SIDE_RED, path);
     doc->StartControlThread();
-    ASSERT_TRUE(doc->OnOptionCommand(32902));
+    ASSERT_TRUE(doc->OnOptionCommand(platform::ID_ENGINE_EVALUATE));
     // The state is "evaluate" from before the "go" until the score is stored.
     ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go") && g_nCtrlState != kStateEvaluate; }));
     EXPECT_EQ(doc->PlayedPly(), 1) << "an evaluation plays nothing";
@@ -541,7 +542,7 @@ TEST_F(ControlTest, AForcedChangeOfMovePlaysTheEnginesNextChoice) {
     doc->StartControlThread();
     ClickMove("h2e2");
     ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && StatusShown(-5); })) << "the engine thinks";
-    ASSERT_TRUE(doc->OnOptionCommand(33069));
+    ASSERT_TRUE(doc->OnOptionCommand(platform::ID_ENGINE_FORCE_VARIATION));
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7"));
     bool searched = false;
