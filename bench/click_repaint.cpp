@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include "common/x11_windows.h"
 #include "common/xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -117,7 +118,7 @@ public:
         Window main = 0;
         WaitFor([&] {
             int biggest = 0;
-            for (Window w : WindowsOf(pid)) {
+            for (Window w : MappedWindowsOf(m_x, pid)) {
                 XWindowAttributes a{};
                 if (XGetWindowAttributes(m_x, w, &a) && a.width * a.height > biggest) {
                     biggest = a.width * a.height;
@@ -161,30 +162,6 @@ public:
     }
 
 private:
-    std::vector<Window> WindowsOf(pid_t pid) {
-        std::vector<Window> found;
-        Window root = DefaultRootWindow(m_x), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XSync(m_x, False);
-        if (!XQueryTree(m_x, root, &root, &parent, &children, &count)) return found;
-        const Atom pidAtom = XInternAtom(m_x, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a{};
-            if (!XGetWindowAttributes(m_x, children[i], &a) || a.map_state != IsViewable) continue;
-            Atom type;
-            int format;
-            unsigned long items, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                                   &data) == Success &&
-                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found.push_back(children[i]);
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
     Display* m_x;
 };
 

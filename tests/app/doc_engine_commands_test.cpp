@@ -11,7 +11,9 @@
 #include "platform/scripted_prompter.h"
 
 #include "common/engine_fixture.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -68,7 +72,7 @@ TEST_F(DocEngineCommandsTest, TheDefaultEngineIsLoadedForRedWhenTheSettingsNameN
     doc->OnLoadDefaultEngines();
     EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(0));
-    EXPECT_FALSE(Asked("\xC4\xAC\xC8\xCF"));  // 默认: no failure message
+    EXPECT_FALSE(Asked(Gbk("默认")));  // no failure message
     // At start-up the last record's name stays for the last game's restore that follows.
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "/somewhere/old.pgn");
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
@@ -117,10 +121,10 @@ TEST_F(DocEngineCommandsTest, OptionTogglesWriteTheirSettingAndTheControllerSees
         std::function<int()> seen;  // what the controller or the shared words hold now
     };
     const Toggle toggles[] = {
-        {33123, "Engines", "DePonder", [&] { return ctrl.m_bDePonder.load(); }},
-        {33107, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove.load(); }},
-        {33114, "Engines", "PauseNetVynMove", [&] { return int(doc->Game().m_bPauseNetVynMove); }},
-        {33037, "MyConnect", "ManualPlay", [&] { return g_bManualPlay.load(); }},
+        {ID_ENGINE_DEPONDER, "Engines", "DePonder", [&] { return ctrl.m_bDePonder.load(); }},
+        {ID_ENGINE_BOOK_MOVES, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove.load(); }},
+        {ID_ENGINE_CLOUD_ACCESS, "Engines", "PauseNetVynMove", [&] { return int(doc->Game().m_bPauseNetVynMove); }},
+        {ID_LINK_MANUAL_PLAY, "MyConnect", "ManualPlay", [&] { return g_bManualPlay.load(); }},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.id);
@@ -132,7 +136,7 @@ TEST_F(DocEngineCommandsTest, OptionTogglesWriteTheirSettingAndTheControllerSees
         EXPECT_EQ(settings.ReadSettingInt(t.section, t.key, -1), before);
     }
     // Book and cloud moves are ticked while they are allowed.
-    EXPECT_TRUE(doc->OptionState(33107)->checked);
+    EXPECT_TRUE(doc->OptionState(ID_ENGINE_BOOK_MOVES)->checked);
     EXPECT_EQ(ctrl.m_bPauseNetVynMove, 0);
 }
 
@@ -143,70 +147,70 @@ TEST_F(DocEngineCommandsTest, RequestCommandsHandTheControlThreadTheirWords) {
         std::atomic<int>& word;
         int value;
     };
-    const Case cases[] = {{32796, g_nCtrlEvent, kRequestUnloadEngine},
-                          {32902, g_nCtrlEvent, 21},
-                          {32903, g_nCtrlEvent, 20},
-                          {32798, g_nEngineSideRequest, SIDE_BLACK},
-                          {32799, g_nEngineSideRequest, SIDE_RED}};
+    const Case cases[] = {{ID_ENGINE_UNLOAD, g_nCtrlEvent, kRequestUnloadEngine},
+                          {ID_ENGINE_EVALUATE, g_nCtrlEvent, 21},
+                          {ID_ENGINE_SCORE_CURVE, g_nCtrlEvent, 20},
+                          {ID_ENGINE_PLAYS_BLACK, g_nEngineSideRequest, SIDE_BLACK},
+                          {ID_ENGINE_PLAYS_RED, g_nEngineSideRequest, SIDE_RED}};
     for (const Case& c : cases) {
         c.word = 0;
         ASSERT_TRUE(doc->OnOptionCommand(c.id)) << c.id;
         EXPECT_EQ(c.word.load(), c.value) << c.id;
     }
     // Analysis needs an engine; with none nothing is asked.
-    ASSERT_TRUE(doc->OnOptionCommand(32807));
+    ASSERT_TRUE(doc->OnOptionCommand(ID_ENGINE_ANALYSIS));
     EXPECT_EQ(g_nAnalysisRequest, 0);
     // No engine-side request once the game has a result.
     g_nEngineSideRequest = 0;
     g_nGameResult = RESULT_DRAW;
-    doc->OnOptionCommand(32799);
+    doc->OnOptionCommand(ID_ENGINE_PLAYS_RED);
     EXPECT_EQ(g_nEngineSideRequest, 0);
     // Resigning marks the side to move; the relay asks for a resync when switched on.
     g_nGameResult = 0;
-    doc->OnOptionCommand(32854);
+    doc->OnOptionCommand(ID_GAME_RESIGN);
     EXPECT_EQ(g_nDrawResign, SIDE_RED);
     g_nCtrlEvent = 0;
-    doc->OnOptionCommand(33033);
+    doc->OnOptionCommand(ID_LINK_RELAY_MOVES);
     EXPECT_EQ(g_bRelayMoves, 1);
     EXPECT_EQ(g_nCtrlEvent, 60);
-    doc->OnOptionCommand(33069);
+    doc->OnOptionCommand(ID_ENGINE_FORCE_VARIATION);
     EXPECT_EQ(g_nCtrlState, kStateChangeMove);
-    doc->OnOptionCommand(33038);
+    doc->OnOptionCommand(ID_LEAGUE_FORCE_DRAW);
     EXPECT_EQ(doc->Ctrl().m_bForceDraw, 1);
-    EXPECT_FALSE(doc->OnOptionCommand(57600));
+    EXPECT_FALSE(doc->OnOptionCommand(ID_FILE_NEW));
 }
 
 TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
     MakeDoc();
     // Without an engine: loading is offered, unloading and analysis are not.
-    EXPECT_TRUE(doc->OptionState(32794)->enabled);
-    EXPECT_FALSE(doc->OptionState(32796)->enabled);
-    EXPECT_FALSE(doc->OptionState(32807)->enabled);
-    EXPECT_FALSE(doc->OptionState(33069)->enabled);
-    EXPECT_TRUE(doc->OptionState(32854)->enabled);
+    EXPECT_TRUE(doc->OptionState(ID_ENGINE_LOAD)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_UNLOAD)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_ANALYSIS)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_FORCE_VARIATION)->enabled);
+    EXPECT_TRUE(doc->OptionState(ID_GAME_RESIGN)->enabled);
     g_bLeagueRunning = 1;
-    EXPECT_FALSE(doc->OptionState(32794)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_LOAD)->enabled);
     // The forced draw is offered only while a league engine thinks.
-    EXPECT_FALSE(doc->OptionState(33038)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_LEAGUE_FORCE_DRAW)->enabled);
     g_bEngineThinking = 1;
-    EXPECT_TRUE(doc->OptionState(33038)->enabled);
+    EXPECT_TRUE(doc->OptionState(ID_LEAGUE_FORCE_DRAW)->enabled);
     g_bLeagueRunning = 0;
-    EXPECT_FALSE(doc->OptionState(33038)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_LEAGUE_FORCE_DRAW)->enabled);
     g_bEngineThinking = 0;
     doc->Ctrl().LoadEngine(SIDE_RED, 2, FairyStockfishPath(), nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
-    EXPECT_TRUE(doc->OptionState(32796)->enabled);
-    EXPECT_TRUE(doc->OptionState(32807)->enabled);
+    EXPECT_TRUE(doc->OptionState(ID_ENGINE_UNLOAD)->enabled);
+    EXPECT_TRUE(doc->OptionState(ID_ENGINE_ANALYSIS)->enabled);
     g_nCtrlState = kStateEditing;
-    EXPECT_FALSE(doc->OptionState(32807)->enabled);
-    EXPECT_FALSE(doc->OptionState(32799)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_ANALYSIS)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_PLAYS_RED)->enabled);
     g_nCtrlState = kStateIdle;
     doc->Ctrl().m_nEngineSides = SIDE_RED;
-    EXPECT_TRUE(doc->OptionState(32799)->checked);
-    EXPECT_FALSE(doc->OptionState(32798)->checked);
+    EXPECT_TRUE(doc->OptionState(ID_ENGINE_PLAYS_RED)->checked);
+    EXPECT_FALSE(doc->OptionState(ID_ENGINE_PLAYS_BLACK)->checked);
     // Red is to move and played by the engine: the user cannot resign for it.
-    EXPECT_FALSE(doc->OptionState(32854)->enabled);
-    EXPECT_FALSE(doc->OptionState(57600).has_value());
+    EXPECT_FALSE(doc->OptionState(ID_GAME_RESIGN)->enabled);
+    EXPECT_FALSE(doc->OptionState(ID_FILE_NEW).has_value());
 }
 
 TEST_F(DocEngineCommandsTest, TheEngineCommandTextReachesTheEngineAndItsAnswerIsRead) {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
+
 namespace {
 
 TEST(DockSizes, TextGoesBothWays) {
-    const DockSizes sizes{1280, 968, {{32803, 340, 120}, {32800, 340, 610}, {32802, 0, 140}}};
+    const DockSizes sizes{1280, 968, {{ID_PANE_CURVE, 340, 120}, {ID_PANE_BOOK, 340, 610}, {ID_PANE_ANALYSIS, 0, 140}}};
     EXPECT_EQ(DockSizesText(sizes), "1280x968 32803:340x120 32800:340x610 32802:0x140");
     EXPECT_EQ(ParseDockSizes(DockSizesText(sizes)), sizes);
     const DockSizes none{800, 600, {}};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/last_position.h"
+#include "common/gbk_text.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -84,7 +85,7 @@ TEST(LastPositionLog, BrokenLogsKeepWhatWasReadSoFar) {
 // the moves stay readable line by line before them.
 TEST(LastPositionLog, ScoresTimesAndCommentsComeBackWithTheirPlies) {
     const auto written = Game(START_FEN, {"h2e2", "h9g7", "h0g2"}, 2);
-    written->m_comments[0] = "\xC6\xF0\xBE\xD6";                          // 起局
+    written->m_comments[0] = Gbk("起局");
     written->m_comments[1] = "line one\r\nline \"two\" \\ \x95\x5C end";  // 0x95 0x5C: one character
     written->m_comments[3] = "\"]";
     written->m_score[1] = 25;

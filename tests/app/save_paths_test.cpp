@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/save_paths.h"
+#include "common/gbk_text.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ TEST(RecordNamesTest, TheLastExtensionThatNamesAFormatDecidesInAnyCase) {
 
 TEST(SaveAsPathTest, TheChosenEntryDecidesTheExtension) {
     struct Case {
-        const char* chosen;
+        std::string chosen;
         int entry;
-        const char* path;
+        std::string path;
     };
     const Case cases[] = {
         {"/home/u/x.txt", SAVE_ICCS_PGN, "/home/u/x.pgn"},
@@ -53,10 +54,10 @@ TEST(SaveAsPathTest, TheChosenEntryDecidesTheExtension) {
         {"/home/u/v1.2/game", SAVE_MXQ, "/home/u/v1.2/game.mxq"},
         {"/home/u/a.b.c", SAVE_FEN, "/home/u/a.b.fen"},
         {"/home/u/x.txt", SAVE_ANY, "/home/u/x.txt"},
-        {"/home/u/\xC6\xE5\xC6\xD7.pgn", SAVE_PGN, "/home/u/\xC6\xE5\xC6\xD7.pgn"},
+        {Gbk("/home/u/棋谱.pgn"), SAVE_PGN, Gbk("/home/u/棋谱.pgn")},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveAsPath(c.chosen, c.entry), c.path) << c.chosen;
-    EXPECT_STREQ(SaveFilterText(SAVE_ICCS_PGN), "ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)");
+    EXPECT_EQ(SaveFilterText(SAVE_ICCS_PGN), Gbk("ICCS PGN 文件 (*.pgn)"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/test_folder.h"
+#include "platform/command_ids.h"
 
 namespace {
 
@@ -89,12 +90,12 @@ TEST_F(LayoutFileTest, StoreKeepsItsValuesAcrossASaveAndALoad) {
     EXPECT_FALSE(store.FileExists());
     EXPECT_TRUE(store.Load());
     store.Set("MainFrame.State", "AAAA<&>\"==");
-    store.SetInt("ApplicationLook", 32843);
+    store.SetInt("ApplicationLook", platform::ID_LOOK_SILVER);
     ASSERT_TRUE(store.Save());
     WorkspaceStore again;
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.Get("MainFrame.State"), "AAAA<&>\"==");
-    EXPECT_EQ(again.GetInt("ApplicationLook", 0), 32843);
+    EXPECT_EQ(again.GetInt("ApplicationLook", 0), platform::ID_LOOK_SILVER);
     EXPECT_EQ(again.GetInt("Missing", 7), 7);
 }
 

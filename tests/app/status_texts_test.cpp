@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/status_texts.h"
+#include "common/gbk_text.h"
 #include "engine/engine_names.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 ENGINE_STATUS Status(int flags) {
     ENGINE_STATUS status;
     status.flags = flags;
-    status.moveText = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";  // 炮二平五
+    status.moveText = Gbk("炮二平五");
     return status;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "app/frame_tables.h"
+#include "common/gbk_text.h"
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -13,7 +17,8 @@ using frame::kSeparator;
 using frame::ToolBarCustomization;
 
 TEST(ToolBarContentsTest, CommandsTravelThroughTheirTextAndBack) {
-    const frame::ToolBarCommands commands{32797, 32798, kSeparator, 33072, 33044};
+    const frame::ToolBarCommands commands{ID_ENGINE_SETTINGS, ID_ENGINE_PLAYS_BLACK, kSeparator,
+                                          ID_ENGINE_THREADS_COMBO, ID_ENGINE_SWITCH_COMBO};
     EXPECT_EQ(frame::ToolBarCommandsText(commands), "32797,32798,0,33072,33044");
     EXPECT_EQ(frame::ParseToolBarCommands("32797,32798,0,33072,33044"), commands);
     EXPECT_EQ(frame::ParseToolBarCommands(""), frame::ToolBarCommands{}) << "a toolbar the user emptied";
@@ -23,13 +28,14 @@ TEST(ToolBarContentsTest, CommandsTravelThroughTheirTextAndBack) {
 TEST(ToolBarContentsTest, ASpoiltTextKeepsTheToolBarAsItIsAndUnknownCommandsAreDropped) {
     for (const char* spoilt : {"32797,,32798", "32797,x", "-1", "32797,", "99999999999", " 32797"})
         EXPECT_FALSE(frame::ParseToolBarCommands(spoilt).has_value()) << spoilt;
-    EXPECT_EQ(frame::ParseToolBarCommands("32797,12345,57600"), (frame::ToolBarCommands{32797, 57600}));
+    EXPECT_EQ(frame::ParseToolBarCommands("32797,12345,57600"),
+              (frame::ToolBarCommands{ID_ENGINE_SETTINGS, ID_FILE_NEW}));
 }
 
 TEST(ToolBarContentsTest, TheOfferedCommandsFollowTheMenuAndLeaveOutComboBoxes) {
     const auto& categories = frame::CustomizableCommands();
     ASSERT_GE(categories.size(), 2u);
-    EXPECT_EQ(categories.front().name, "\xCE\xC4\xBC\xFE") << "文件, without its mnemonic";
+    EXPECT_EQ(categories.front().name, Gbk("文件")) << "文件, without its mnemonic";
     EXPECT_EQ(categories.front().commands.front(), 57600u);
     std::vector<unsigned> all;
     for (const auto& category : categories) {
@@ -48,17 +54,18 @@ TEST(ToolBarContentsTest, TheOfferedCommandsFollowTheMenuAndLeaveOutComboBoxes) 
 
 class CustomizationTest : public ::testing::Test {
 protected:
-    ToolBarCustomization bars{
-        {{"ToolBar", true, {57600, 57601, kSeparator, 32772}, false}, {"EngineBar", true, {32797, 33044}, false}}};
+    ToolBarCustomization bars{{{"ToolBar", true, {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_GAME_FIRST}, false},
+                               {"EngineBar", true, {ID_ENGINE_SETTINGS, ID_ENGINE_SWITCH_COMBO}, false}}};
     const frame::ToolBarCommands& Commands(int bar) const { return bars.Bars()[bar].commands; }
 };
 
 TEST_F(CustomizationTest, CommandsGoInOncePerBarAndComboBoxesOnlyByReset) {
-    EXPECT_TRUE(bars.Insert(0, 1, 32818));
-    EXPECT_EQ(Commands(0), (frame::ToolBarCommands{57600, 32818, 57601, kSeparator, 32772}));
-    EXPECT_FALSE(bars.Insert(0, 0, 32818)) << "already on the bar";
-    EXPECT_TRUE(bars.Insert(1, 0, 32818)) << "another bar may hold it too";
-    EXPECT_FALSE(bars.Insert(0, 0, 33072)) << "a combo box";
+    EXPECT_TRUE(bars.Insert(0, 1, ID_VIEW_ROTATE));
+    EXPECT_EQ(Commands(0),
+              (frame::ToolBarCommands{ID_FILE_NEW, ID_VIEW_ROTATE, ID_FILE_OPEN, kSeparator, ID_GAME_FIRST}));
+    EXPECT_FALSE(bars.Insert(0, 0, ID_VIEW_ROTATE)) << "already on the bar";
+    EXPECT_TRUE(bars.Insert(1, 0, ID_VIEW_ROTATE)) << "another bar may hold it too";
+    EXPECT_FALSE(bars.Insert(0, 0, ID_ENGINE_THREADS_COMBO)) << "a combo box";
     EXPECT_FALSE(bars.Insert(0, 0, 12345)) << "no such command";
     EXPECT_TRUE(bars.Insert(0, 99, kSeparator));
     EXPECT_TRUE(bars.Insert(0, 99, kSeparator)) << "separators as often as wanted";
@@ -68,14 +75,14 @@ TEST_F(CustomizationTest, CommandsGoInOncePerBarAndComboBoxesOnlyByReset) {
 
 TEST_F(CustomizationTest, ButtonsMoveWithinTheBarAndAreRemoved) {
     EXPECT_TRUE(bars.Move(0, 0, 1));
-    EXPECT_EQ(Commands(0), (frame::ToolBarCommands{57601, 57600, kSeparator, 32772}));
+    EXPECT_EQ(Commands(0), (frame::ToolBarCommands{ID_FILE_OPEN, ID_FILE_NEW, kSeparator, ID_GAME_FIRST}));
     EXPECT_FALSE(bars.Move(0, 0, -1));
     EXPECT_FALSE(bars.Move(0, 3, 1));
     bars.Remove(0, 2);
     bars.Remove(0, 9);
-    EXPECT_EQ(Commands(0), (frame::ToolBarCommands{57601, 57600, 32772}));
+    EXPECT_EQ(Commands(0), (frame::ToolBarCommands{ID_FILE_OPEN, ID_FILE_NEW, ID_GAME_FIRST}));
     bars.Remove(1, 1);
-    EXPECT_EQ(Commands(1), (frame::ToolBarCommands{32797})) << "a combo box can be taken off";
+    EXPECT_EQ(Commands(1), (frame::ToolBarCommands{ID_ENGINE_SETTINGS})) << "a combo box can be taken off";
     bars.SetVisible(1, false);
     EXPECT_FALSE(bars.Bars()[1].visible);
 }

@@ -6,6 +6,7 @@
 
 #include "app/update_check.h"
 #include "base/inet_session.h"
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_folder.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgramNotice = "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2";                 // Qorvel已更新
-constexpr const char* kBookNotice = "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2";  // 开局库已更新
+const std::string kProgramNotice = Gbk("Qorvel已更新");
+const std::string kBookNotice = Gbk("开局库已更新");
 
-bool Has(const std::vector<std::string>& notices, const char* start) {
+bool Has(const std::vector<std::string>& notices, const std::string& start) {
     for (const std::string& notice : notices)
         if (notice.starts_with(start)) return true;
     return false;

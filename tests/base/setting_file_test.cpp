@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/program_folder.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
 
 std::string ChineseCharacters(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "\xD6\xD0";  // 中
+    for (int i = 0; i < count; ++i) text += Gbk("中");
     return text;
 }
 
@@ -59,8 +60,8 @@ TEST_F(SettingFileTest, IntegersAreWrittenAsPlainDecimalText) {
 TEST_F(SettingFileTest, ReadAndWriteObjectsShareTheFile) {
     const SettingFile reader;
     const SettingFile writer;
-    ASSERT_TRUE(writer.WriteSettingString("OTHER", "UserName", "\xBA\xEC\xB7\xBD"));
-    EXPECT_EQ(reader.ReadSettingString("OTHER", "UserName", ""), "\xBA\xEC\xB7\xBD");
+    ASSERT_TRUE(writer.WriteSettingString("OTHER", "UserName", Gbk("红方")));
+    EXPECT_EQ(reader.ReadSettingString("OTHER", "UserName", ""), Gbk("红方"));
     ASSERT_TRUE(writer.WriteSettingString("OTHER", "UserName", "b"));
     EXPECT_EQ(reader.ReadSettingString("OTHER", "UserName", ""), "b");  // nothing cached
 }
@@ -94,12 +95,12 @@ TEST_F(SettingFileTest, WritingIntoANewSectionAddsIt) {
 }
 
 TEST_F(SettingFileTest, ProgramFolderWithGbkName) {
-    const std::string gbkFolder = m_folder.path().string() + "/\xC6\xE5";  // 棋
-    std::filesystem::create_directory(m_folder / "\xE6\xA3\x8B");
+    const std::string gbkFolder = m_folder.path().string() + Gbk("/棋");
+    std::filesystem::create_directory(m_folder / "棋");
     SetProgramFolder(gbkFolder);
     const SettingFile settings;
     ASSERT_TRUE(settings.WriteSettingInt("OTHER", "Ver", 1));
-    EXPECT_TRUE(std::filesystem::exists(m_folder / "\xE6\xA3\x8B" / "setting.ini"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "棋" / "setting.ini"));
     EXPECT_EQ(settings.ReadSettingInt("OTHER", "Ver", 0), 1);
 }
 

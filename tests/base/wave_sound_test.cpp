@@ -8,6 +8,7 @@
 
 #include "base/spoken_move.h"
 #include "base/wave_sound.h"
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 
@@ -169,19 +170,19 @@ TEST(SpokenMoveTest, TheFourWordsOfTheMoversColourAreJoined) {
     };
     const SpokenWords red = words(true), black = words(false);
     struct Case {
-        const char* notation;  // GBK
+        std::string notation;  // GBK
         bool redMover;
         std::vector<int> words;  // empty: nothing is read out
     };
     const Case cases[] = {
-        {"\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5", true, {5, 8, 21, 11}},    // 炮二平五
-        {"\xC7\xB0\xB3\xB5\xBD\xF8\xD2\xBB", true, {16, 4, 19, 7}},    // 前车进一
-        {"\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7", false, {3, 14, 19, 13}},  // 马８进７
-        {"\xD7\xE4\xA3\xB3\xC6\xBD\xA3\xB4", false, {6, 9, 21, 10}},   // 卒３平４
-        {"\xBD\xAB\xA3\xB5\xCD\xCB\xA3\xB1", false, {0, 11, 20, 7}},   // 将５退１
-        {"\xC5\xDA\xA3\xB8\xC6\xBD\xCE\xE5", true, {}},                // 炮８平五: a black digit
-        {"\xCB\xA7\xCE\xE5\xBD\xF8\xD2\xBB", false, {}},               // 帅五进一 read as black
-        {"\xC5\xDA\xB6\xFE", true, {}},                                // too short
+        {Gbk("炮二平五"), true, {5, 8, 21, 11}},
+        {Gbk("前车进一"), true, {16, 4, 19, 7}},
+        {Gbk("马８进７"), false, {3, 14, 19, 13}},
+        {Gbk("卒３平４"), false, {6, 9, 21, 10}},
+        {Gbk("将５退１"), false, {0, 11, 20, 7}},
+        {Gbk("炮８平五"), true, {}},   // a black digit
+        {Gbk("帅五进一"), false, {}},  // 帅五进一 read as black
+        {Gbk("炮二"), true, {}},       // too short
     };
     for (const Case& c : cases) {
         const auto spoken = SpokenMoveWave(c.notation, c.redMover, c.redMover ? red : black);

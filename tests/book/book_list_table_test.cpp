@@ -13,6 +13,7 @@
 #include "book/book_list_table.h"
 #include "book/book_slots.h"
 #include "book_fixture.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -50,13 +51,12 @@ protected:
 TEST_F(BookListTable, TheListIsRewrittenWholeAndNumberedInItsOrder) {
     ASSERT_TRUE(AppendBookListRow(g_dbVyns, 1, Entry("first", "first.vyn", true)));
     EXPECT_EQ(Rows(), "1|first|first.vyn|0|3|1\n");
-    const BookListEntry list[] = {Entry("b", "b.vyn", false, 2, 1),
-                                  Entry("\xD6\xD0\xC5\xDA", "/abs/C.vyn", true, 1, 2)};
+    const BookListEntry list[] = {Entry("b", "b.vyn", false, 2, 1), Entry(Gbk("中炮"), "/abs/C.vyn", true, 1, 2)};
     EXPECT_EQ(RewriteBookList(g_dbVyns, list), "");
-    EXPECT_EQ(Rows(), "1|b|b.vyn|2|1|0\n2|\xE4\xB8\xAD\xE7\x82\xAE|/abs/C.vyn|1|2|1\n");
+    EXPECT_EQ(Rows(), "1|b|b.vyn|2|1|0\n2|中炮|/abs/C.vyn|1|2|1\n");
     const std::vector<BookListEntry> read = ReadBookList(g_dbVyns);
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[1].name, "\xD6\xD0\xC5\xDA");
+    EXPECT_EQ(read[1].name, Gbk("中炮"));
     EXPECT_EQ(read[1].path, "/abs/C.vyn");
     EXPECT_TRUE(read[1].use);
     EXPECT_EQ(read[0].type, 2);
@@ -116,9 +116,9 @@ TEST_F(BookListTable, UsedBooksThatOpenTakeTheFirstSlotsInListOrder) {
 }
 
 TEST_F(BookListTable, TypesAndSidesByNameAndCode) {
-    EXPECT_STREQ(BookTypeName(0), "Qorvel\xBF\xE2");
-    EXPECT_STREQ(BookTypeName(2), "\xD2\xD0\xCC\xEC\xBF\xE2\xD7\xAA\xBB\xBB");
-    EXPECT_STREQ(BookSideName(3), "\xBA\xEC\xBA\xDA");
+    EXPECT_EQ(BookTypeName(0), Gbk("Qorvel库"));
+    EXPECT_EQ(BookTypeName(2), Gbk("倚天库转换"));
+    EXPECT_EQ(BookSideName(3), Gbk("红黑"));
     EXPECT_STREQ(BookTypeName(7), "");
     for (int code = 0; code < kBookTypeCount; ++code) EXPECT_EQ(BookTypeCode(BookTypeName(code)), code);
     for (int code = 0; code < kBookSideCount; ++code) EXPECT_EQ(BookSideCode(BookSideName(code)), code);

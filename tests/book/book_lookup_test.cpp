@@ -11,6 +11,7 @@
 #include "book/book_lookup.h"
 #include "book/book_statements.h"
 #include "book_fixture.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/codepage.h"
@@ -113,7 +114,7 @@ protected:
     std::vector<CBookSlot> slots = std::vector<CBookSlot>(kBookSlots);
 };
 
-std::string GbkZhongPao() { return "\xD6\xD0\xC5\xDA"; }  // 中炮
+std::string GbkZhongPao() { return Gbk("中炮"); }
 
 TEST_F(BookLookupTest, StartPositionTakesTheFirstBookThatOffersAMove) {
     OpenBook(0, 2, CBookSlot::kOwnBook, {{kStartKey, "h2e2", 50}});  // black only: not asked

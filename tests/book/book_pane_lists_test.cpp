@@ -14,6 +14,7 @@
 #include "book/book_pane_edits.h"
 #include "book/book_slots.h"
 #include "book_fixture.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -21,10 +22,10 @@
 namespace {
 
 // GBK texts of the cells.
-const std::string kCannonCentre = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";  // 炮二平五
-const std::string kCentreMemo = "\xD6\xD0\xC5\xDA";                    // 中炮
-const std::string kYes = "\xA1\xCC";                                   // √
-const std::string kNo = "\xA1\xC1";                                    // ×
+const std::string kCannonCentre = Gbk("炮二平五");
+const std::string kCentreMemo = Gbk("中炮");
+const std::string kYes = Gbk("√");
+const std::string kNo = Gbk("×");
 
 class BookPaneLists : public ::testing::Test {
 protected:
@@ -83,9 +84,8 @@ TEST_F(BookPaneLists, CellsOfTheBookRowsThenTheMovesWithoutRowsThenBlankRows) {
     EXPECT_EQ(list.bookRows, 3);
     using Row = std::vector<std::string>;
     EXPECT_EQ(Cells(list, 0), (Row{"1", kCannonCentre, "10", "40.0%", "3", "2", "5", kYes, kCentreMemo, "h2e2"}));
-    EXPECT_EQ(Cells(list, 1),
-              (Row{"2", "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD", "5", "100.0%", "1", "0", "0", kYes, "", "h0g2"}));
-    EXPECT_EQ(Cells(list, 2), (Row{"3", "\xB1\xF8\xC6\xDF\xBD\xF8\xD2\xBB", "0", "?", "0", "0", "0", kNo, "", "c3c4"}));
+    EXPECT_EQ(Cells(list, 1), (Row{"2", Gbk("马二进三"), "5", "100.0%", "1", "0", "0", kYes, "", "h0g2"}));
+    EXPECT_EQ(Cells(list, 2), (Row{"3", Gbk("兵七进一"), "0", "?", "0", "0", "0", kNo, "", "c3c4"}));
     const Row noRow = Cells(list, 3);
     EXPECT_EQ(noRow[0], "4");
     EXPECT_FALSE(noRow[1].empty());
@@ -94,7 +94,7 @@ TEST_F(BookPaneLists, CellsOfTheBookRowsThenTheMovesWithoutRowsThenBlankRows) {
     for (int row : {44, 127})
         for (int column = 0; column < kBookListColumns; ++column) EXPECT_EQ(BookListCell(list, row, column), "");
     EXPECT_EQ(BookListHeader(0), "No.");
-    EXPECT_EQ(BookListHeader(9), "\xD7\xF8\xB1\xEA");
+    EXPECT_EQ(BookListHeader(9), Gbk("坐标"));
 }
 
 TEST_F(BookPaneLists, ATurnedViewTurnsOnlyTheCoordinateColumn) {
@@ -181,7 +181,7 @@ TEST_F(BookPaneLists, TheOpenBooksAreListedUnderTheirTitlesUpToTheFirstEmptySlot
     ASSERT_TRUE(CreateBookFile(Path("big.book.vyn")));
     Slot(1).Open(Path("big.book.vyn"));
     Slot(0).m_szPath = (folder / "abc.vyn").string();
-    const std::string all = "\xD7\xD4\xB6\xAF\xD2\xC0\xB4\xCE\xB2\xE9\xD1\xAF";
+    const std::string all = Gbk("自动依次查询");
     EXPECT_EQ(MainSelectorEntries(*slots), (std::vector<std::string>{all, "abc_zk01", "big.book_fk01"}));
     EXPECT_EQ(AuxSelectorEntries(*slots), (std::vector<std::string>{"big.book_fk01"}));
     EXPECT_EQ(NumberedBookEntries(*slots), (std::vector<std::string>{"abc_01", "big.book_02"}));

@@ -15,6 +15,7 @@
 #include "book/book_slot.h"
 #include "book/book_statements.h"
 #include "book_fixture.h"
+#include "common/gbk_text.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ TEST_F(BookSlotTest, FlippedBooksAreEditedUpsideDownToo) {
 TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
     // 35 GBK characters (70 bytes) written by another program.
     std::string gbk70;
-    for (int i = 0; i < 35; ++i) gbk70 += "\xB0\xA1";  // 啊
+    for (int i = 0; i < 35; ++i) gbk70 += Gbk("啊");
     std::string utf8Hex;
     for (int i = 0; i < 35; ++i) utf8Hex += "E5958A";
     RunSqlite3(m_bookPath, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(kLowKey) + "," +
@@ -350,8 +351,8 @@ TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
     // A NULL comment (book writer) reads as empty; a GBK comment round-trips.
     RunSqlite3(m_bookPath, "update qvvyn set vmemo=NULL;");
     EXPECT_EQ(MemoOf(Query(slot, kLowKey)[0]), "");
-    ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, 1, 1, 0, 0, 1, "\xD6\xD0\xC5\xDA"), kHighMirror, kMirrorMove));
-    EXPECT_EQ(MemoOf(Query(slot, kHighKey)[0]), "\xD6\xD0\xC5\xDA");
+    ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, 1, 1, 0, 0, 1, Gbk("中炮")), kHighMirror, kMirrorMove));
+    EXPECT_EQ(MemoOf(Query(slot, kHighKey)[0]), Gbk("中炮"));
     EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
               "E4B8ADE782AE00\n");
 }

@@ -16,6 +16,7 @@
 #include "book/duplicate_report.h"
 #include "book/ordered_reading.h"
 #include "book/record_walk.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -127,16 +128,16 @@ TEST(FileDigestsTest, DuplicatesGroupedByDigestInWalkingOrder) {
     FileDigests digests;
     EXPECT_EQ(digests.Duplicates(stop)->size(), 0u);
     // Paths are GBK bytes ("\xC6\xE5" is a Chinese character), kept as they are.
-    const std::vector<FileDigest> met = {{"r/b.pgn", "BB"}, {"r/\xC6\xE5.pgn", "AA"}, {"r/unread1.pgn", ""},
-                                         {"r/c.pgn", "BB"}, {"r/a.pgn", "AA"},        {"r/unread2.pgn", ""},
-                                         {"r/b.pgn", "BB"}, {"r/only.pgn", "CC"},     {"r/d.pgn", "BB"}};
+    const std::vector<FileDigest> met = {{"r/b.pgn", "BB"}, {Gbk("r/棋.pgn"), "AA"}, {"r/unread1.pgn", ""},
+                                         {"r/c.pgn", "BB"}, {"r/a.pgn", "AA"},       {"r/unread2.pgn", ""},
+                                         {"r/b.pgn", "BB"}, {"r/only.pgn", "CC"},    {"r/d.pgn", "BB"}};
     for (const FileDigest& file : met) digests.Add(file.path, file.md5);
 
     const std::optional<std::vector<FileDigest>> duplicates = digests.Duplicates(stop);
     ASSERT_TRUE(duplicates);
     std::string listed;
     for (const FileDigest& file : *duplicates) listed += file.path + " " + file.md5 + "\n";
-    EXPECT_EQ(listed, "r/\xC6\xE5.pgn AA\nr/a.pgn AA\nr/b.pgn BB\nr/c.pgn BB\nr/d.pgn BB\n");
+    EXPECT_EQ(listed, Gbk("r/棋.pgn AA\nr/a.pgn AA\nr/b.pgn BB\nr/c.pgn BB\nr/d.pgn BB\n"));
 
     digests.Clear();
     digests.Add("r/e.pgn", "EE");

@@ -5,6 +5,7 @@
 #include "core/fen.h"
 #include "core/notation.h"
 
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST(CloudTextTest, BoardTextAndEncoding) {
     EXPECT_EQ(CloudBoardText("4k4/9/9/9/9/9/9/9/9/4K4 b - - 0 1"), "4k4/9/9/9/9/9/9/9/9/4K4 b");
     EXPECT_EQ(CloudBoardText("9/9"), "");
     EXPECT_EQ(UrlEncode("a b/c&d=e~-_.9"), "a%20b%2Fc%26d%3De~-_.9");
-    EXPECT_EQ(UrlEncode("\xC5\xDA"), "%C5%DA");
+    EXPECT_EQ(UrlEncode(Gbk("炮")), "%C5%DA");
 }
 
 }  // namespace cloud_submit_cases

@@ -15,6 +15,7 @@
 #include "book/builder_dialog_values.h"
 #include "book/insert_choices.h"
 #include "book_fixture.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -71,13 +72,13 @@ TEST_F(InsertChoices, TheKeptChoicesHaveTheirDefaultsAndGoBackToTheSettings) {
     changed.side = 2;
     changed.score = -5;
     changed.appendMemo = 1;
-    changed.memo = "\xD6\xD0\xC5\xDA";
+    changed.memo = Gbk("中炮");
     WriteInsertChoices(changed);
     const SettingFile settings;
     EXPECT_EQ(settings.ReadSettingInt("SetUIBook", "RedIns", 0), 2);
     EXPECT_EQ(settings.ReadSettingInt("SetUIBook", "ScoreIns", 0), -5);
     EXPECT_EQ(settings.ReadSettingInt("SetUIBook", "AppendMemo", 0), 1);
-    EXPECT_EQ(settings.ReadSettingString("SetUIBook", "MemoIns", ""), "\xD6\xD0\xC5\xDA");
+    EXPECT_EQ(settings.ReadSettingString("SetUIBook", "MemoIns", ""), Gbk("中炮"));
     EXPECT_EQ(ReadInsertChoices(RESULT_DRAW).side, 2);
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/chess_types.h"
+
 namespace {
 
 struct IntervalCase {
@@ -109,7 +111,7 @@ const IntervalCase kCases[] = {
          c.m_nMoveTime = 5000;
          c.m_nDelayTime = 0;
          w.toggledSide = 16;
-         w.engineSides = 48;
+         w.engineSides = SIDE_RED | SIDE_BLACK;
      },
      5000},
     {"LinkStepTimeBelowTheRest",

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/gbk_text.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-ENGINE_INFO Record(int depth, int score, const char* line, int kind = 7, int bound = 0) {
+ENGINE_INFO Record(int depth, int score, const std::string& line, int kind = 7, int bound = 0) {
     ENGINE_INFO record;
     std::to_string(depth).copy(record.depthText, sizeof record.depthText - 1);
     record.time = depth * 0.25f;
@@ -25,7 +26,7 @@ ENGINE_INFO Record(int depth, int score, const char* line, int kind = 7, int bou
 
 std::vector<ENGINE_INFO> Records(int count) {
     std::vector<ENGINE_INFO> records;
-    for (int i = 0; i < count; ++i) records.push_back(Record(i + 1, 10 * i, "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5 "));
+    for (int i = 0; i < count; ++i) records.push_back(Record(i + 1, 10 * i, Gbk("炮二平五 ")));
     return records;
 }
 
@@ -67,14 +68,14 @@ TEST(AnalysisRowsTest, ARecordJustPastTheCountWithItsDepthCountsToo) {
 
 TEST(AnalysisRowsTest, CellsAreFormattedAsTheGridShowsThem) {
     AnalysisRows rows;
-    std::vector<ENGINE_INFO> records{Record(12, -345, "\xB3\xB5\xD2\xBB\xBD\xF8\xB6\xFE ")};
+    std::vector<ENGINE_INFO> records{Record(12, -345, Gbk("车一进二 "))};
     records[0].time = 3.26f;
     std::strcpy(records[0].depthText, "12/20");
     rows.Update(records, 1);
     EXPECT_EQ(rows.Cell(1, AC_DEPTH).text, "12/20");
     EXPECT_EQ(rows.Cell(1, AC_TIME).text, "3.3");
     EXPECT_EQ(rows.Cell(1, AC_SCORE).text, "-345");
-    EXPECT_EQ(rows.Cell(1, AC_LINE).text, "\xB3\xB5\xD2\xBB\xBD\xF8\xB6\xFE ");
+    EXPECT_EQ(rows.Cell(1, AC_LINE).text, Gbk("车一进二 "));
     // An empty line marks an empty record: its row stays blank.
     records[0].line.clear();
     rows.Update(records, 1);
@@ -85,13 +86,13 @@ TEST(AnalysisKindTest, KindWordAndBoundMark) {
     struct Case {
         int kind;
         int bound;
-        const char* text;
+        std::string text;
         bool bold;
     };
     const Case cases[] = {
-        {7, 0, "\xB7\xD6\xCE\xF6", false},  {7, 1, "\xB7\xD6\xCE\xF6(L)", true}, {4, 2, "\xBA\xF3\xCC\xA8(U)", true},
-        {21, 0, "\xBA\xF3\xCC\xA8", false}, {5, 3, "\xC7\xB0\xCC\xA8(E)", true}, {0, 0, "\xC7\xB0\xCC\xA8", false},
-        {3, 9, "\xC7\xB0\xCC\xA8", false},
+        {7, 0, Gbk("分析"), false},  {7, 1, Gbk("分析(L)"), true}, {4, 2, Gbk("后台(U)"), true},
+        {21, 0, Gbk("后台"), false}, {5, 3, Gbk("前台(E)"), true}, {0, 0, Gbk("前台"), false},
+        {3, 9, Gbk("前台"), false},
     };
     for (const Case& c : cases) {
         const AnalysisCell cell = AnalysisKindCell(Record(1, 0, "x", c.kind, c.bound));
@@ -101,7 +102,7 @@ TEST(AnalysisKindTest, KindWordAndBoundMark) {
 }
 
 TEST(AnalysisLayoutTest, TheLineColumnTakesWhatTheOthersLeave) {
-    EXPECT_STREQ(AnalysisHeader(AC_SCORE), "\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD");
+    EXPECT_EQ(AnalysisHeader(AC_SCORE), Gbk("红方分数"));
     EXPECT_EQ(AnalysisLineWidth(500), 500 - 58 - 41 - 43 - 64 - 27);
     EXPECT_EQ(AnalysisLineWidth(100), 0);
 }
@@ -110,10 +111,9 @@ TEST(EngineTextLogTest, AHeadingOnlyWhenTheSideChanges) {
     g_nEngineTextSide = 0;
     // The first line from black's engine after start gets no heading; red's first does.
     EXPECT_EQ(EngineTextToAppend(0, "ucciok"), "ucciok\r\n");
-    EXPECT_EQ(EngineTextToAppend(1, "bestmove h2e2"),
-              "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD0\xC5\xCF\xA2:\r\nbestmove h2e2\r\n");
+    EXPECT_EQ(EngineTextToAppend(1, "bestmove h2e2"), Gbk("红方引擎信息:\r\nbestmove h2e2\r\n"));
     EXPECT_EQ(EngineTextToAppend(1, "readyok"), "readyok\r\n");
-    EXPECT_EQ(EngineTextToAppend(0, ""), "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD0\xC5\xCF\xA2:\r\n\r\n");
+    EXPECT_EQ(EngineTextToAppend(0, ""), Gbk("黑方引擎信息:\r\n\r\n"));
     EXPECT_EQ(g_nEngineTextSide, 0);
 }
 
@@ -121,18 +121,18 @@ TEST(EngineTextLogTest, AHeadingOnlyWhenTheSideChanges) {
 
 namespace {
 
-std::string Moves(std::initializer_list<const char*> moves) {
+std::string Moves(std::initializer_list<std::string> moves) {
     std::string line;
-    for (const char* move : moves) line += std::string(move) + " ";
+    for (const std::string& move : moves) line += move + " ";
     return line;
 }
 
-constexpr const char* kCannon2To5 = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";    // 炮二平五
-constexpr const char* kKnight8To7 = "\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7";    // 马８进７
-constexpr const char* kRookBlocked = "\xB3\xB5\xBE\xC5\xBD\xF8\xBE\xC5";   // 车九进九
-constexpr const char* kKnight2To3 = "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD";    // 马二进三
-constexpr const char* kKnight3Back2 = "\xC2\xED\xC8\xFD\xCD\xCB\xB6\xFE";  // 马三退二
-constexpr const char* kKnight7Back8 = "\xC2\xED\xA3\xB7\xCD\xCB\xA3\xB8";  // 马７退８
+const std::string kCannon2To5 = Gbk("炮二平五");
+const std::string kKnight8To7 = Gbk("马８进７");
+const std::string kRookBlocked = Gbk("车九进九");
+const std::string kKnight2To3 = Gbk("马二进三");
+const std::string kKnight3Back2 = Gbk("马三退二");
+const std::string kKnight7Back8 = Gbk("马７退８");
 
 TEST(ReplayAnalysisLineTest, AMoveThePieceCannotMakeIsSkippedAndTheRestPlayed) {
     CChessGame game;

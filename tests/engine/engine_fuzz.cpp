@@ -17,6 +17,7 @@ namespace {
 // Lines made of the words the identification looks for, cut and joined at random, with bytes
 // of every value among them.
 std::string RandomLine(std::mt19937& rng) {
+    // "\xBC\xD1\xBC\xD1" is 佳佳 in GBK, the ggChess family's mark, as an engine writes it.
     static const char* const words[] = {"id name ",
                                         "id author ",
                                         "uciok",

@@ -4,6 +4,7 @@
 #include "engine/engine_timings.h"
 
 #include "common/engine_fixture.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ struct FamilyCase {
     const char* title;
     std::string script;
     int protocol;
-    const char* idName;
+    std::string idName;
     const char* author;
     const char* positionCmd;
 };
@@ -133,7 +134,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
         {"js200 by id name", "on uci\nsay id name JS200 pro\nsay uciok\non isready\nsay readyok\n", 1, "JS200 pro",
          "unknown", "position fen"},
         // "佳佳" in the name marks the ggChess family: identified at "uciok" without "isready".
-        {"ggChess by id name", "on uci\nsay id name \xBC\xD1\xBC\xD1 7\nsay uciok\n", 1, "ggChess\xBC\xD1\xBC\xD1 7",
+        {"ggChess by id name", Gbk("on uci\nsay id name 佳佳 7\nsay uciok\n"), 1, Gbk("ggChess佳佳 7"),
          "ggChess authors", "position fen"},
         {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1,
          "ggChess-2.5 ready", "ggChess authors", "position fen"},

@@ -3,6 +3,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_grid_rows.h"
 
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
         folder.file("engines/a/alpha") +
         "',1,0,'Again',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
         "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
-        "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
+        "insert into engines values (NULL,6,'engines/d/delta',1,7,'中',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
     CEngineCtrl ctrl;
     ASSERT_EQ(ctrl.EngineCount(), 4);
     EXPECT_EQ(ctrl.LeaguePlayerCount(), 2);
@@ -94,7 +95,7 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
     EXPECT_EQ(c.m_strPositionCmd, "");
     EXPECT_EQ(c.m_bLeague, 0);
     // Database text is UTF-8, the program's text GBK.
-    EXPECT_EQ(ctrl.EngineEntry(3).m_strName, "\xD6\xD0");
+    EXPECT_EQ(ctrl.EngineEntry(3).m_strName, Gbk("中"));
     EXPECT_EQ(ctrl.EngineEntry(3).m_bLeague, 1);
 }
 
@@ -224,7 +225,7 @@ TEST_F(EngineList, AuthorAndCopyrightThatAreNoGbkKeepWhatALossyConversionKeeps) 
         });
         ctrl.SaveEngineList();
     }
-    EXPECT_EQ(rows("vauthor, vcopyr"), "Li ?\xE7\xBA\xA2|(c) 2026 ? Li?\n");
+    EXPECT_EQ(rows("vauthor, vcopyr"), "Li ?红|(c) 2026 ? Li?\n");
 }
 
 TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {

@@ -1,5 +1,6 @@
 #include "engine/engine_log.h"
 
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 namespace {
 
 const std::string kHeader =
-    "<font color=\"#008000\"><pre></font><br>"
-    "<font color=\"#008000\"><table width=100% bgcolor=#CFCFE5><tr> <td> <font face=\xCB\xCE\xCC\xE5 "
-    "size=+8></font><br>"
-    "<font color=\"#008000\">\xD2\xFD\xC7\xE6\xCD\xA8\xD1\xB6\xC8\xD5\xD6\xBE</font><br>"
-    "<font color=\"#008000\"></font></table><table width=* cellspacing=0 cellpadding=0><tr><td "
-    "width=*><pre></font><br>";
+    Gbk("<font color=\"#008000\"><pre></font><br>"
+        "<font color=\"#008000\"><table width=100% bgcolor=#CFCFE5><tr> <td> <font face=宋体 "
+        "size=+8></font><br>"
+        "<font color=\"#008000\">引擎通讯日志</font><br>"
+        "<font color=\"#008000\"></font></table><table width=* cellspacing=0 cellpadding=0><tr><td "
+        "width=*><pre></font><br>");
 
 TEST(EngineLog, HeaderAndEntriesStandOnOneLine) {
     TestFolder folder;

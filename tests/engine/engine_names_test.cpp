@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
+
 namespace {
 
 TEST(EngineNames, CleaningBracketsAndMarks) {
@@ -45,9 +47,9 @@ TEST(EngineStatusNameTest, AnEngineThatPlaysNoSideIsMarked) {
     const struct {
         const char* name;
         bool working;
-        const char* shown;
+        std::string shown;
     } cases[] = {
-        {"fairy-stockfish", false, "fairy-stockfish (\xCE\xB4\xD6\xB4\xD7\xD3)"},
+        {"fairy-stockfish", false, Gbk("fairy-stockfish (未执子)")},
         {"fairy-stockfish", true, "fairy-stockfish"},
         {"", false, ""},
     };

@@ -7,6 +7,7 @@
 #include "platform/window_messages.h"
 
 #include "common/engine_fixture.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         std::string script;
         Lines afterHandshake;
     };
-    const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\n" + kUciOptions + "say uciok\n";
+    const std::string ggChess = Gbk("on uci\nsay id name 佳佳\n") + kUciOptions + "say uciok\n";
     const std::string deepsky =
         "say deepsky 9 by Team\non uci\n" + kUciOptions + "say uciok\non isready\nsay readyok\n";
     const std::string deepskyUcci =

@@ -90,8 +90,8 @@ TEST(DjkPgnText, ResultsAndDamagedMoveLists) {
 }
 
 TEST(DjkExportFileName, NamesCannotLeaveTheFolder) {
-    EXPECT_EQ(DjkExportFileName(Row(1, "../../etc/x", "a\\b:c\n")), ".._.._etc_x \xE8\x83\x9C a_b_c_ 2016-01-05.pgn");
-    EXPECT_EQ(DjkExportFileName(Row(2, "..", ".")), ".. \xE5\x92\x8C . 2016-01-05.pgn");
+    EXPECT_EQ(DjkExportFileName(Row(1, "../../etc/x", "a\\b:c\n")), ".._.._etc_x 胜 a_b_c_ 2016-01-05.pgn");
+    EXPECT_EQ(DjkExportFileName(Row(2, "..", ".")), ".. 和 . 2016-01-05.pgn");
 }
 
 // Every listed game written in each format reads back through the record class with the stored

@@ -197,5 +197,5 @@ TEST(DjkRefusedFilesText, NamesTheFilesInOneMessage) {
     EXPECT_NE(text.find("game19.pgn\r\n"), std::string::npos);
     EXPECT_EQ(text.find("game20.pgn"), std::string::npos);
     EXPECT_NE(text.find(" 25 "), std::string::npos) << "how many in all";
-    EXPECT_TRUE(text.ends_with("\xD2\xAA\xC7\xF3!\n")) << "the message's own ending";
+    EXPECT_TRUE(text.ends_with(Gbk("要求!\n"))) << "the message's own ending";
 }

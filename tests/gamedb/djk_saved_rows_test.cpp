@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/program_folder.h"
+#include "common/gbk_text.h"
 #include "djk_fixture.h"
 #include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
@@ -266,7 +267,7 @@ TEST(DjkSavedRowsFileTest, RowsComeBackAsSavedForTheirStampOnly) {
         {{0, 0}, rows({{1, 1}})},
     };
     DjkFileStamp stamp;
-    stamp.path = "/some/\xB6\xD4\xBE\xD6.db3";
+    stamp.path = Gbk("/some/对局.db3");
     stamp.header = std::string(100, '\x01');
     stamp.size = 1 << 20;
     stamp.modifiedNs = 1'700'000'000'123'456'789;

@@ -9,6 +9,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
 #include "core/chess_game.h"
@@ -22,17 +23,14 @@
 namespace {
 
 // 新方案名,添加此方案吗?  方案已修改,更新此方案吗?  方案已存在,请修改方案名并重试!  棋盘识别错误,请重试!
-const std::string kAskAdd = "\xD0\xC2\xB7\xBD\xB0\xB8\xC3\xFB,\xCC\xED\xBC\xD3\xB4\xCB\xB7\xBD\xB0\xB8\xC2\xF0?";
-const std::string kAskUpdate =
-    "\xB7\xBD\xB0\xB8\xD2\xD1\xD0\xDE\xB8\xC4,\xB8\xFC\xD0\xC2\xB4\xCB\xB7\xBD\xB0\xB8\xC2\xF0?";
-const std::string kNameUsed =
-    "\xB7\xBD\xB0\xB8\xD2\xD1\xB4\xE6\xD4\xDA,"
-    "\xC7\xEB\xD0\xDE\xB8\xC4\xB7\xBD\xB0\xB8\xC3\xFB\xB2\xA2\xD6\xD8\xCA\xD4!";
-const std::string kNotStart = "\xC6\xE5\xC5\xCC\xCA\xB6\xB1\xF0\xB4\xED\xCE\xF3,\xC7\xEB\xD6\xD8\xCA\xD4!";
+const std::string kAskAdd = Gbk("新方案名,添加此方案吗?");
+const std::string kAskUpdate = Gbk("方案已修改,更新此方案吗?");
+const std::string kNameUsed = Gbk("方案已存在,请修改方案名并重试!");
+const std::string kNotStart = Gbk("棋盘识别错误,请重试!");
 // 被连线窗口未打开？
-const std::string kNoWindow = "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF";
+const std::string kNoWindow = Gbk("被连线窗口未打开？");
 // 天天象棋
-const std::string kTiantian = "\xcc\xec\xcc\xec\xcf\xf3\xc6\xe5";
+const std::string kTiantian = Gbk("天天象棋");
 
 class RecordingToolbar : public ToolbarSchemeList {
 public:
@@ -226,7 +224,7 @@ TEST_F(ConnDlgCommandsTest, DeleteAsksWithTheNameAndRemovesTheSelectedScheme) {
     EXPECT_FALSE(commands->OnDeleteScheme(1));
     EXPECT_EQ(Sql("select count(*) from conn;"), "2\n");
     // 确定删除方案 [ beta ] 吗?
-    EXPECT_EQ(Asked().at(0), "\xC8\xB7\xB6\xA8\xC9\xBE\xB3\xFD\xB7\xBD\xB0\xB8 [ beta ] \xC2\xF0?");
+    EXPECT_EQ(Asked().at(0), Gbk("确定删除方案 [ beta ] 吗?"));
 
     prompter.Expect(platform::Answer::Ok);
     EXPECT_TRUE(commands->OnDeleteScheme(1));

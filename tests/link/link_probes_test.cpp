@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "link/link_poll.h"
 #include "link_host_fakes.h"
 #include "platform/fake_windows.h"
@@ -17,8 +18,8 @@ using platform::MouseAction;
 using platform::ScreenPoint;
 using Record = platform::FakeWindows::MouseRecord;
 
-const char* const kMobile = "\xd2\xc6\xb6\xaf\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 移动中国象棋
-const char* const kBoke = "\xb2\xa8\xbf\xcb";                                    // 波克
+const std::string kMobile = Gbk("移动中国象棋");
+const std::string kBoke = Gbk("波克");
 
 struct Rgb {
     std::uint8_t r, g, b;

@@ -3,6 +3,9 @@
 #include "link/link_requests.h"
 
 #include "engine/control/control_fixture.h"
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -139,13 +142,15 @@ TEST_F(LinkRequestTest, TheStopEndsTheLinkAndItsMarginAgainstLosingOnTime) {
 
 TEST(LinkRequests, CommandsStoreTheirRequestsAndTheLinkCommandsAreEnabledByTheLinkState) {
     ResetSharedWords();
-    const std::pair<unsigned, int> table[] = {{33075, 1}, {33076, 2}, {33036, 3}, {33031, 4}, {33032, 5}, {1550, 6}};
+    const std::pair<unsigned, int> table[] = {{ID_LINK_RED_REQUEST, 1},  {ID_LINK_BLACK_REQUEST, 2},
+                                              {ID_LINK_SIDE_COMBO, 3},   {ID_LINK_GENERIC_REQUEST, 4},
+                                              {ID_LINK_STOP_REQUEST, 5}, {ID_LINK_NEWGAME, 6}};
     for (auto [command, request] : table) {
         EXPECT_EQ(LinkRequestOfCommand(command), request);
         ASSERT_TRUE(OnLinkRequestCommand(command));
         EXPECT_EQ(g_nLinkRequest, request);
     }
-    EXPECT_FALSE(OnLinkRequestCommand(33033));
+    EXPECT_FALSE(OnLinkRequestCommand(ID_LINK_RELAY_MOVES));
     EXPECT_EQ(g_nLinkRequest, 6) << "another command stores nothing";
 
     g_bLinkActive = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "drawn_boards.h"
 #include "link/fixed_layout.h"
@@ -17,19 +18,18 @@
 
 namespace {
 
-// JJ中国象棋: the fixed-layout client's title and scheme name.
-constexpr const char* kClientName = "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";
+// The fixed-layout client's title and scheme name.
+const std::string kClientName = Gbk("JJ中国象棋");
 
 TEST(LinkStartChoice, TheComboTextChoosesSideAndObserving) {
     struct Case {
-        const char* text;
+        std::string text;
         bool observe;
         int side;
     };
-    for (const Case c :
-         {Case{"\xC2\xD6\xB5\xBD\xBA\xEC\xD7\xDF", false, 1}, Case{"\xC2\xD6\xB5\xBD\xBA\xDA\xD7\xDF", false, 0},
-          Case{"\xB9\xDB\xD5\xBD(\xBA\xEC\xD7\xDF)", true, 1}, Case{"\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)", true, 0},
-          Case{"", false, 1}, Case{"something else", false, 1}}) {
+    for (const Case& c :
+         {Case{Gbk("轮到红走"), false, 1}, Case{Gbk("轮到黑走"), false, 0}, Case{Gbk("观战(红走)"), true, 1},
+          Case{Gbk("观战(黑走)"), true, 0}, Case{"", false, 1}, Case{"something else", false, 1}}) {
         const LinkStartRequest request = LinkRequestOfComboText(c.text);
         EXPECT_EQ(request.observe, c.observe) << c.text;
         EXPECT_EQ(request.sideToMove, c.side) << c.text;
@@ -143,9 +143,7 @@ TEST_F(LinkStartTest, RefusalsChangeNothingAndSayWhy) {
     host.engineLoaded = true;
     g_nSchemeCount = 0;
     EXPECT_EQ(Start({}), LinkStartResult::Refused);
-    EXPECT_EQ(host.told,
-              (std::vector<std::string>{"\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n",
-                                        "\xC7\xEB\xCF\xC8\xD6\xC6\xD7\xF7\xC1\xAC\xCF\xDF\xB7\xBD\xB0\xB8\xA3\xA1\n"}));
+    EXPECT_EQ(host.told, (std::vector<std::string>{Gbk("请先加载引擎！\n"), Gbk("请先制作连线方案！\n")}));
     EXPECT_TRUE(host.steps.empty());
     EXPECT_TRUE(host.setUp.empty());
     EXPECT_EQ(g_hwndLinkTarget, 0u);
@@ -205,7 +203,7 @@ TEST_F(LinkStartTest, TwoMovesShownWithBlackToMoveAreSetUpAsTheyStand) {
 
 TEST_F(LinkStartTest, ObservingOnlyAnalyses) {
     ShowClient(START_FEN);
-    EXPECT_EQ(Start(LinkRequestOfComboText("\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)")), LinkStartResult::Started);
+    EXPECT_EQ(Start(LinkRequestOfComboText(Gbk("观战(黑走)"))), LinkStartResult::Started);
     EXPECT_EQ(host.thinking, 0x80);
     EXPECT_EQ(host.engineSide, 0);
     EXPECT_EQ(g_bLinkWatch, 1);
@@ -245,7 +243,7 @@ TEST_F(LinkStartTest, ABoardWithoutAKingInTheLowerPalaceIsRefused) {
 // No window to link to: the user is told so rather than offered an empty list or nothing at
 // all; a chooser the user cancels is their own answer and needs no word.
 TEST_F(LinkStartTest, NoWindowToLinkToIsToldWhicheverWayTheTargetIsTaken) {
-    const std::string noWindow = "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF";
+    const std::string noWindow = Gbk("被连线窗口未打开？");
     for (const int topWin : {1, 0}) {
         host.told.clear();
         LinkStartOptions options;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "platform/fake_windows.h"
 
 namespace {
@@ -14,12 +15,12 @@ using platform::FakeWindows;
 using platform::MouseAction;
 using platform::WindowHandle;
 
-const char* const kLianzhong = "\xc1\xaa\xd6\xda\xd0\xc2\xb0\xe6";  // 联众新版
-const char* const kResult = "\xb6\xd4\xbe\xd6\xbd\xe1\xb9\xfb";     // 对局结果
-const char* const kSave = "\xb1\xa3\xb4\xe6\xc6\xe5\xbe\xd6";       // 保存棋局
-const char* const kStart = "\xbf\xaa\xca\xbc";                      // 开始
-const char* const kGiveUp = "\xb7\xc5\xc6\xfa";                     // 放弃
-const char* const kNo = "\xb7\xf1";                                 // 否
+const std::string kLianzhong = Gbk("联众新版");
+const std::string kResult = Gbk("对局结果");
+const std::string kSave = Gbk("保存棋局");
+const std::string kStart = Gbk("开始");
+const std::string kGiveUp = Gbk("放弃");
+const std::string kNo = Gbk("否");
 
 class PlatformDialogsTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "link/square_code_recognizer.h"
 #include "recognition_fakes.h"
@@ -12,48 +13,46 @@ namespace {
 
 TEST(RecognizerForScheme, NamesChooseTheRecogniser) {
     const struct {
-        const char* name;
+        std::string name;
         RecognizerKind kind;
     } cases[] = {
-        {"\xc1\xaa\xd6\xda\xd3\xce\xcf\xb7\xd6\xd0\xcf\xf3\xb1\xc8\xc8\xfc"
-         "-1",
-         RecognizerKind::Classifier},
-        {"\xd0\xc2\xc3\xe6\xb6\xd4\xc3\xe6", RecognizerKind::Templates},
-        {"56\xcd\xac\xb3\xc7\xd3\xce", RecognizerKind::Templates},
-        {"\xcd\xac\xb3\xc7\xd3\xce\xcf\xb7\xd6\xd0\xd0\xc4", RecognizerKind::Templates},
-        {"\xd4\xaa\xd3\xce", RecognizerKind::TemplatesUnlessLarge},
-        {"4399\xc4\xa3\xc4\xe2\xc6\xf7-\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5", RecognizerKind::None},
+        {Gbk("联众游戏中象比赛-1"), RecognizerKind::Classifier},
+        {Gbk("新面对面"), RecognizerKind::Templates},
+        {Gbk("56同城游"), RecognizerKind::Templates},
+        {Gbk("同城游戏中心"), RecognizerKind::Templates},
+        {Gbk("元游"), RecognizerKind::TemplatesUnlessLarge},
+        {Gbk("4399模拟器-中国象棋"), RecognizerKind::None},
         {"Bluestacks", RecognizerKind::None},
-        {"\xd2\xb9\xc9\xf1\xb0\xb2\xd7\xbf", RecognizerKind::None},
-        {"\xbb\xad\xcd\xbc", RecognizerKind::Templates},
-        {"\xcf\xf3\xc6\xe5\xc8\xed\xbc\xfe", RecognizerKind::SquareCodes},
+        {Gbk("夜神安卓"), RecognizerKind::None},
+        {Gbk("画图"), RecognizerKind::Templates},
+        {Gbk("象棋软件"), RecognizerKind::SquareCodes},
         {"", RecognizerKind::SquareCodes},
     };
     for (const auto& c : cases) EXPECT_EQ(RecognizerForScheme(c.name), c.kind) << c.name;
 }
 
 TEST(LayoutForScheme, NameTitleAndClassChooseTheLayout) {
-    constexpr const char* kChess = "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 中国象棋
-    const std::string apollo = "\xb0\xa2\xb2\xa8\xc2\xde\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";
+    const std::string kChess = Gbk("中国象棋");
+    const std::string apollo = Gbk("阿波罗中国象棋");
     const struct {
         std::string name, title, windowClass;
         std::optional<BoardLayoutCode> layout;
     } cases[] = {
-        {"\xcf\xf3\xc6\xe5Gorse(\xb7\xc7\xb1\xea\xd7\xbc)", "", "x", 1},
-        {"Marlow(\xb7\xc7\xb1\xea\xd7\xbc)", "\xba\xc5\xd7\xc0", "x", 1},
-        {"\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6", "", "", 201},
-        {"\xd3\xce\xcf\xb7\xb2\xe8\xd4\xb7", "", "", 701},
-        {"a", "12\xba\xc5\xd7\xc0", "WSGAME", 2},
-        {"a", "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5", "WSGAME", std::nullopt},
-        {"\xd4\xaa\xd3\xce", kChess, "WSGAME", 0},
+        {Gbk("象棋Gorse(非标准)"), "", "x", 1},
+        {Gbk("Marlow(非标准)"), Gbk("号桌"), "x", 1},
+        {Gbk("星空棋牌"), "", "", 201},
+        {Gbk("游戏茶苑"), "", "", 701},
+        {"a", Gbk("12号桌"), "WSGAME", 2},
+        {"a", Gbk("JJ中国象棋"), "WSGAME", std::nullopt},
+        {Gbk("元游"), kChess, "WSGAME", 0},
         {"a", kChess, "", 0},
         {"a", kChess, "Afx:00400000:0:0001:01900012:00000000", 0},
         {"a", kChess, "Afx:00400000:400b:1", 3},
         {"a", "other", "Afx:00400000:400b:1", 0},
         {"a", kChess, "GameFrame", 5},
         {"a", kChess, "GameFrameDlg", 13},
-        {"a", "\xcf\xf3\xc6\xe5", "Afx:400000:b:1", 51},
-        {"a", "\xcf\xf3\xc6\xe5 ", "Afx:400000:b:1", 0},
+        {"a", Gbk("象棋"), "Afx:400000:b:1", 51},
+        {"a", Gbk("象棋 "), "Afx:400000:b:1", 0},
         {"a", std::string(kChess) + " v2", "MainWindow", 9},
         {"a", kChess, "MainWindow", 0},
         {apollo + "1", "a P.K b", "SunAwtFrame", 10},
@@ -62,10 +61,7 @@ TEST(LayoutForScheme, NameTitleAndClassChooseTheLayout) {
         {"a", "a & b", "SunAwtFrame", std::nullopt},
         {"a", "plain", "SunAwtFrame", 0},
         {"a", kChess, "WSGAME", 11},
-        {"a",
-         std::string(kChess) + " \xa3\xdb"
-                               "1",
-         "#32770", 12},
+        {"a", std::string(kChess) + Gbk(" ［1"), "#32770", 12},
         {"a", kChess, "#32770", 0},
         {"a", kChess, "Other", 0},
     };
@@ -146,7 +142,7 @@ TEST(RecognizeLinkedBoard, LargeYuanyouClientsAreReadBySquareCodesSmallOnesByTem
           std::tuple{1401, 1000, ReadStatus::NotRead}}) {
         FakeBoardWindow fake(Plain(width, height));
         ConnScheme& scheme = fake.scheme.scheme;
-        scheme.vname = "\xd4\xaa\xd3\xce";
+        scheme.vname = Gbk("元游");
         scheme.vx = scheme.vy = 40;
         scheme.vr = 7;
         scheme.vw = 50;

@@ -7,6 +7,7 @@
 #include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
 #include "link/link_state.h"
@@ -16,8 +17,8 @@ namespace {
 namespace scheme_store_cases {
 
 // "天天象棋" and "象棋" in GBK.
-const std::string kTiantian = "\xcc\xec\xcc\xec\xcf\xf3\xc6\xe5";
-const std::string kXiangqi = "\xcf\xf3\xc6\xe5";
+const std::string kTiantian = Gbk("天天象棋");
+const std::string kXiangqi = Gbk("象棋");
 
 PieceTemplateSet Pictures(int seed) {
     PieceTemplateSet set;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "link/link_state.h"
 #include "platform/fake_windows.h"
 
@@ -14,9 +15,9 @@ using platform::WindowHandle;
 
 constexpr int kOwnProcess = 7;
 const char* const kDialogClass = "#32770";
-const char* const kChess = "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";                              // 中国象棋
-const char* const kTongcheng = "\xcd\xac\xb3\xc7\xd3\xce\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 同城游中国象棋
-const char* const kTongchengYuanyou = "\xcd\xac\xb3\xc7\xd4\xaa\xd3\xce";                   // 同城元游
+const std::string kChess = Gbk("中国象棋");
+const std::string kTongcheng = Gbk("同城游中国象棋");
+const std::string kTongchengYuanyou = Gbk("同城元游");
 
 class TargetSearchTest : public ::testing::Test {
 protected:
@@ -55,7 +56,7 @@ TEST_F(TargetSearchTest, OwnWindowsShortTitlesAndOtherTitlesAreNoCandidates) {
     const WindowHandle frame = Add("board frame", "Other");
     Add("b", "Other");
     Add("elsewhere", "Other");
-    Add("board \xb1\xdf\xb7\xe6", "Other");  // 边锋 in the title
+    Add(Gbk("board 边锋"), "Other");  // 边锋 in the title
     const auto candidates = FindCandidateWindows(windows, scheme, kOwnProcess, frame);
     EXPECT_EQ(Windows(candidates), std::vector<WindowHandle>{good});
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "drawn_boards.h"
 #include "link/deep_recognition.h"
@@ -158,7 +159,7 @@ TEST_F(TemplateRecognitionTest, DeepRecognitionNamesTheSchemeAndCalibratesFromOn
         const ConnScheme& scheme = fake.scheme.scheme;
         EXPECT_EQ(scheme.vw, pitch);
         EXPECT_EQ(std::pair(scheme.vmt, scheme.vbt), std::pair(4181, 418));
-        EXPECT_EQ(scheme.vname, "4399\xc4\xa3\xc4\xe2\xc6\xf7-\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5");
+        EXPECT_EQ(scheme.vname, Gbk("4399模拟器-中国象棋"));
         EXPECT_EQ(PlacementOf(g_recogBoard.Get()), "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR");
         LinkBoard board{};
         int side = 2;
@@ -210,7 +211,7 @@ TEST(PatchThresholds, TemplatesAndCalibrationPatchesAgreeJustBelowTheirLimits) {
 
 TEST(DeepRecognitionTarget, OnlyTheEmulatorsWindowsCount) {
     const std::string cls = "WindowsForms10.Window.8.app.0.1";
-    const std::string title = "4399\xc4\xa3\xc4\xe2\xc6\xf7 2.0";
+    const std::string title = Gbk("4399模拟器 2.0");
     EXPECT_TRUE(IsDeepRecognitionTarget(cls, cls, title));
     EXPECT_FALSE(IsDeepRecognitionTarget("Button", cls, title));
     EXPECT_FALSE(IsDeepRecognitionTarget(cls, "Frame", title));

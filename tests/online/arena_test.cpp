@@ -2,6 +2,7 @@
 // the automatic answers to the server's directions, on the wire of the fake platform server.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "platform/format_text.h"
 #include "session_fixture.h"
@@ -11,31 +12,19 @@ namespace {
 
 using online::g_ytSession;
 
-const std::string kPeach = "\xCC\xD2\xBB\xA8\xB5\xBA";    // 桃花岛
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";  // 休闲厅
-const std::string kScoreZero =
-    "* \xCE\xC0\xC3\xE1\xB7\xD6\xCD\xA8\xB8\xE6:\xC4\xE3\xB5\xC4\xCE\xC0\xC3\xE1\xB7\xD6\xB1\xE4\xB8\xFC\xCE\xAA"
-    "0";
-const std::string kEast =
-    "* \xB6\xD4\xB2\xBB\xC6\xF0:\xC4\xE3\xD7\xA2\xB2\xE1\xB5\xD8\xC7\xF8\xCA\xF4\xD3\xDA\xB6\xAB"
-    "\xB2\xBF\xB5\xD8\xC7\xF8\xA3\xAC\xC7\xEB\xB5\xBD<\xCC\xD2\xBB\xA8\xB5\xBA>";
-const std::string kWest =
-    "* \xB6\xD4\xB2\xBB\xC6\xF0:\xC4\xE3\xD7\xA2\xB2\xE1\xB5\xD8\xC7\xF8\xCA\xF4\xD3\xDA\xCE\xF7"
-    "\xB2\xBF\xB5\xD8\xC7\xF8\xA3\xAC\xC7\xEB\xB5\xBD<\xB0\xD7\xCD\xD5\xC9\xBD>";
-const std::string kHitPoints = "\xCA\xA3\xD3\xE0\xC6\xF8\xD1\xAA\xCE\xAA";  // 剩余气血为
-const std::string kDefendScore =
-    "\xC4\xE3\xB5\xC4\xCE\xC0\xC3\xE1\xB7\xD6\xB1\xE4\xB8\xFC\xCE\xAA";  // 你的卫冕分变更为
-const std::string kRefilling =
-    "\xCA\xA3\xD3\xE0\xC6\xF8\xD1\xAA\xB2\xBB\xD7\xE3,\xB3\xA2\xCA\xD4\xD7\xD4\xB6\xAF\xB2\xB9\xD1\xAA...";
+const std::string kPeach = Gbk("桃花岛");
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kScoreZero = Gbk("* 卫冕分通告:你的卫冕分变更为0");
+const std::string kEast = Gbk("* 对不起:你注册地区属于东部地区，请到<桃花岛>");
+const std::string kWest = Gbk("* 对不起:你注册地区属于西部地区，请到<白驼山>");
+const std::string kHitPoints = Gbk("剩余气血为");
+const std::string kDefendScore = Gbk("你的卫冕分变更为");
+const std::string kRefilling = Gbk("剩余气血不足,尝试自动补血...");
 const std::string kHeader =
-    "[ \xD7\xC0\xBA\xC5  \xBA\xEC\xB7\xBD      \xD1\xAA  \xBA\xDA\xB7\xBD      \xD1\xAA  "
-    "\xC0\xE0\xD0\xCD        \xB9\xDB ]";  // the hit-points form of the header
+    Gbk("[ 桌号  红方      血  黑方      血  类型        观 ]");  // the hit-points form of the header
 
 // "* 对不起:你应该去第%d桌打擂"
-std::string GoToTable(int table) {
-    return "* \xB6\xD4\xB2\xBB\xC6\xF0:\xC4\xE3\xD3\xA6\xB8\xC3\xC8\xA5\xB5\xDA" + std::to_string(table) +
-           "\xD7\xC0\xB4\xF2\xC0\xDE";
-}
+std::string GoToTable(int table) { return Gbk("* 对不起:你应该去第") + std::to_string(table) + Gbk("桌打擂"); }
 
 // An arena list of 50 tables, every seat taken but those given free.
 std::string ArenaList(std::initializer_list<int> free) {
@@ -77,7 +66,7 @@ TEST_F(SessionFixture, ArenaDirectionsAreAnsweredOnTheWire) {
                             S::Expect("j"),
                             S::SendText(GoToTable(60) + "\r\n"),  // beyond the first 50
                             S::SendText(kWest + "\r\n"),
-                            S::Expect("flyto \xB0\xD7\xCD\xD5\xC9\xBD"),
+                            S::Expect(Gbk("flyto 白驼山")),
                             S::SendText(GoToTable(4) + "\r\n"),
                             S::Expect("j"),
                             S::SendText(kHitPoints + "0\r\n"),

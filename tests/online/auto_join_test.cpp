@@ -2,6 +2,7 @@
 // points, and the leave line before it, on the wire.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/auto_join.h"
 #include "session_fixture.h"
 
@@ -12,9 +13,9 @@ namespace auto_join_cases {
 
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";     // 聚义堂
-const std::string kYueyang = "\xD4\xC0\xD1\xF4\xC2\xA5";  // 岳阳楼
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";          // 华山
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kYueyang = Gbk("岳阳楼");
+const std::string kHuashan = Gbk("华山");
 
 class AutoJoinTest : public SessionFixture {
 protected:

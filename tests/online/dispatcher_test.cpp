@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "online/server_texts.h"
 #include "online_fixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 using online::g_ytSession;
 
-const std::string kLeisureRoom = "\xD0\xDD\xCF\xD0\xCC\xFC";  // 休闲厅
+const std::string kLeisureRoom = Gbk("休闲厅");
 
 class DispatcherTest : public OnlineFixture {
 protected:
@@ -36,7 +37,7 @@ TEST_F(DispatcherTest, EveryLineReachesTheInformationPaneAsACopy) {
 
 TEST_F(DispatcherTest, LongLinesAreShownCutTo253BytesBetweenCharacters) {
     Parse(std::string(300, 'a'));
-    Parse(std::string(252, 'b') + "\xD0\xDD\xCF\xD0");  // the character across byte 253 goes whole
+    Parse(std::string(252, 'b') + Gbk("休闲"));  // the character across byte 253 goes whole
     platform::MainBus().DispatchPending();
     const auto info = m_frame.InfoLines();
     ASSERT_EQ(info.size(), 2u);
@@ -80,8 +81,7 @@ TEST_F(DispatcherTest, LoginGreetingWhilePlayingShowsTheStatusWithoutTheVersionL
     Parse("anything");
     Parse("more");
     const auto statuses = m_frame.Statuses();
-    const std::string inRoom = std::string(online::kStatusLoggedIn) +
-                               " \xC4\xFA\xCF\xD6\xD4\xDA\xCE\xBB\xD3\xDA\xDE\xC4\xCC\xEC: " + kLeisureRoom;
+    const std::string inRoom = std::string(online::kStatusLoggedIn) + Gbk(" 您现在位于弈天: ") + kLeisureRoom;
     EXPECT_EQ(statuses, (std::vector<std::string>{online::kStatusLoggedIn, inRoom, inRoom}));
     EXPECT_EQ(g_ytSession.m_bLoginGreetPending, 0);
     EXPECT_EQ(g_ytSession.m_bShowRoomGreeting, 1);
@@ -116,8 +116,7 @@ TEST_F(DispatcherTest, PlayerListResetsTheListAndTheRequest) {
 }
 
 TEST_F(DispatcherTest, MatchTableTitleGivesTheStage) {
-    const std::string no = " \xB5\xDA ", title = " \xB6\xD4 \xD5\xF3 \xB1\xED",
-                      stage = " \xB9\xD8 ";  // 第, 对 阵 表, 关
+    const std::string no = Gbk(" 第 "), title = Gbk(" 对 阵 表"), stage = Gbk(" 关 ");
     Parse("x" + no + "3" + stage + "y" + title);
     EXPECT_EQ(g_ytSession.m_nStage, 3);
     Parse("x" + no + stage + title);

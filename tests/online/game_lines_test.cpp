@@ -5,6 +5,7 @@
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "online/net_game.h"
 #include "online/server_dispatcher.h"
 #include "session_fixture.h"
@@ -15,23 +16,22 @@ namespace {
 using online::g_netGame;
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";     // 聚义堂
-const std::string kYueyang = "\xD4\xC0\xD1\xF4\xC2\xA5";  // 岳阳楼
-const std::string kRedAgrees = "* \xBA\xEC \xB7\xBD \xCD\xAC \xD2\xE2 \xB6\xD4\xBE\xD6 >";
-const std::string kStartPrompt =
-    "~ \xB6\xD4\xCA\xD6\xD2\xD1\xBE\xAD\xC8\xEB\xD7\xF9,\xCF\xD6\xD4\xDA\xBF\xAA\xCA\xBC\xB6\xD4\xBE\xD6\xC2\xF0?";
-const std::string kRedSide = "\xBA\xEC \xB7\xBD";                       // 红 方
-const std::string kBlackSide = "\xBA\xDA \xB7\xBD";                     // 黑 方
-const std::string kTimeOut = "\xB3\xAC \xCA\xB1";                       // 超 时
-const std::string kResigns = "\xC8\xCF \xB8\xBA";                       // 认 负
-const std::string kAgreedDraw = "\xCB\xAB \xB7\xBD \xD2\xE9 \xBA\xCD";  // 双 方 议 和
-const std::string kLost = "\xB8\xBA", kWon = "\xCA\xA4", kDraw = "\xBA\xCD";
-const std::string kRedLost = "\xBA\xEC\xB7\xBD\xB8\xBA";               // 红方负
-const std::string kNumberWord = "\xB5\xDA";                            // 第
-const std::string kTableWord = "\xD7\xC0";                             // 桌
-const std::string kPlaying = " \xB6\xD4 \xBE\xD6 \xD6\xD0 * } - ";     // " 对 局 中 * } - "
-const std::string kCnStart = "\xB6\xD4 \xBE\xD6 \xBF\xAA \xCA\xBC }";  // 对 局 开 始 }
-const std::string kVersus = "\xB6\xD4";                                // 对
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kYueyang = Gbk("岳阳楼");
+const std::string kRedAgrees = Gbk("* 红 方 同 意 对局 >");
+const std::string kStartPrompt = Gbk("~ 对手已经入座,现在开始对局吗?");
+const std::string kRedSide = Gbk("红 方");
+const std::string kBlackSide = Gbk("黑 方");
+const std::string kTimeOut = Gbk("超 时");
+const std::string kResigns = Gbk("认 负");
+const std::string kAgreedDraw = Gbk("双 方 议 和");
+const std::string kLost = Gbk("负"), kWon = Gbk("胜"), kDraw = Gbk("和");
+const std::string kRedLost = Gbk("红方负");
+const std::string kNumberWord = Gbk("第");
+const std::string kTableWord = Gbk("桌");
+const std::string kPlaying = Gbk(" 对 局 中 * } - ");
+const std::string kCnStart = Gbk("对 局 开 始 }");
+const std::string kVersus = Gbk("对");
 
 std::string MoveLine(int table, int number, const std::string& move, int red, int black) {
     return "< " + std::to_string(table) + "  Move " + std::to_string(number) + " " + move + " " + std::to_string(red) +
@@ -223,7 +223,7 @@ TEST_F(GameLineTest, ChineseStartLineGivesTableNamesAndTheWholeNamesSeat) {
         const char* black;
         int seat;
     };
-    const std::string stage = " \xB9\xD8 " + kNumberWord + " ", place = " \xCC\xA8 ", table = " \xD7\xC0 ";
+    const std::string stage = Gbk(" 关 ") + kNumberWord + " ", place = Gbk(" 台 "), table = Gbk(" 桌 ");
     const Case cases[] = {
         {true, "{ * " + kNumberWord + " 3" + stage + "12" + place + "tester " + kVersus + " rival ", "tester", "112",
          12, "tester", "rival", 0},
@@ -271,10 +271,7 @@ TEST_F(SessionFixture, AgreementsAndPromotionsOnTheWire) {
                            {S::SendText("< 12 You Join As Black >\r\n"), S::SendText("< 12 " + kRedAgrees + "\r\n"),
                             S::Expect("a 12"), S::SendText(kStartPrompt + "\r\n"), S::Expect("a 12"),
                             S::SendText("< 13 " + kRedAgrees + "\r\n"), S::ExpectSilence(200ms),
-                            S::SendText("* \xB9\xA7\xCF\xB2:\xC4\xE3\xBB\xF1\xB5\xC3\xB5\xDA"
-                                        "3"
-                                        "\xB9\xD8\xCC\xF4\xD5\xBD\xC8\xA8!\r\n"),
-                            S::Expect("lt 3")}})),
+                            S::SendText(Gbk("* 恭喜:你获得第3关挑战权!\r\n")), S::Expect("lt 3")}})),
               "");
     EXPECT_EQ(g_ytSession.m_nStage, 3);
     EXPECT_TRUE(StopSession());

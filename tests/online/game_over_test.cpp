@@ -7,6 +7,7 @@
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "online/game_over.h"
 #include "session_fixture.h"
 
@@ -17,10 +18,8 @@ namespace game_over_cases {
 
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
-const std::string kGameLimit =
-    "\xD2\xD1\xB4\xEF\xB5\xBD\xB9\xD2\xBB\xFA\xBE\xD6\xCA\xFD\xCF\xDE\xD6\xC6\xA3\xAC\xD7\xD4\xB6\xAF\xCD\xCB\xB3\xF6"
-    "\xDE\xC4\xCC\xEC!";
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kGameLimit = Gbk("已达到挂机局数限制，自动退出弈天!");
 
 class GameOverTest : public SessionFixture {
 protected:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
@@ -19,8 +20,8 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace game_saver_cases {
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
-const std::string kWon = "\xCA\xA4";                   // 胜
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kWon = Gbk("胜");
 
 std::tm July10At0118() {
     std::tm when{};
@@ -69,7 +70,7 @@ TEST_F(GameSaverTest, PgnBytesAndFileNameOfARedWin) {
     const std::string path = online::SaveOnlineGame(*game, 2, Info(), Folder(), July10At0118());
     EXPECT_EQ(path, Folder() + "tester " + kWon + " rival 2016-07-10 01-18.pgn");
     EXPECT_EQ(ReadBytes(*platform::ToOsPath(path)),
-              "[Game \"Chinese Chess\"]\n[Event \"\xDE\xC4\xCC\xEC\"]\n[Site \"" + kJuyi +
+              Gbk("[Game \"Chinese Chess\"]\n[Event \"弈天\"]\n[Site \"") + kJuyi +
                   "\"]\n[Date \"2016-07-10\"]\n[Red \"tester\"]\n[Black \"rival\"]\n[TimeControl \"20-3-60\"]\n"
                   "[RedTime \"1100\"]\n[BlackTime \"900\"]\n[Result \"1-0\"]\n"
                   "  1. AAAAAAAA \n{note}\n  1.         BBBBBBBB\n  2. CCCCCCCC 1-0\n");
@@ -85,7 +86,7 @@ TEST_F(GameSaverTest, ABlackStartAndTheSecondServer) {
     info.serverId = 2;
     const std::string text =
         ReadBytes(*platform::ToOsPath(online::SaveOnlineGame(*game, 1, info, Folder(), July10At0118())));
-    EXPECT_NE(text.find("[Event \"\xD4\xC6\xCC\xEC\"]\n"), std::string::npos);
+    EXPECT_NE(text.find(Gbk("[Event \"云天\"]\n")), std::string::npos);
     EXPECT_NE(text.find("[Result \"1/2-1/2\"]\n  1.         BBBBBBBB\n  2. CCCCCCCC 1/2-1/2\n"), std::string::npos);
 }
 

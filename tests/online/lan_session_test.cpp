@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "common/pump_messages.h"
 #include "common/refusing_port.h"
 #include "core/notation.h"
@@ -83,7 +84,7 @@ TEST(LanMessageTest, LinesAreWrittenAsThePeerReadsThem) {
 // A chat text longer than the peer's 49-byte line goes out in lines it reads whole, cut between
 // characters and outside the line-break marks, and nothing of it is lost.
 TEST(LanMessageTest, ALongChatGoesOutInLinesThePeerReadsWhole) {
-    const std::string chinese = "\xC4\xE3\xBA\xC3";  // 你好
+    const std::string chinese = Gbk("你好");
     const std::string cases[] = {
         std::string(44, 'a'),
         std::string(45, 'a'),

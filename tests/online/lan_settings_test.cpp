@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "online/lan_session.h"
 #include "online/lan_settings.h"
 #include "online_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(LanSettingsTest, AClientNeedsAServerAddressAndAServerKeepsTheStoredOne) {
 }
 
 TEST(LanAddressLinesTest, ThePublicAddressIsTakenFromBetweenTheBrackets) {
-    const std::string heading = "\xCD\xE2\xCD\xF8IP\xA3\xBA ";
+    const std::string heading = Gbk("外网IP： ");
     EXPECT_EQ(online::PublicAddressLine("<html>\nYour IP is [203.0.113.7] here\n</html>"), heading + "203.0.113.7");
     EXPECT_EQ(online::PublicAddressLine("no brackets"), heading + "no brackets\r\n");
     EXPECT_EQ(online::PublicAddressLine("]x["), heading);
@@ -54,7 +55,7 @@ TEST(LanAddressLinesTest, ThePublicAddressIsTakenFromBetweenTheBrackets) {
     for (int i = 0; i < 20; ++i) twentyBreaks += "\r\n";
     EXPECT_EQ(online::PublicAddressLine(std::string(21, '\n') + "[1.2.3.4]"), heading + twentyBreaks);
     EXPECT_EQ(online::LocalAddressLine(""), "");
-    EXPECT_EQ(online::LocalAddressLine("10.0.0.2"), "\xC4\xDA\xCD\xF8IP\xA3\xBA 10.0.0.2");
+    EXPECT_EQ(online::LocalAddressLine("10.0.0.2"), Gbk("内网IP： 10.0.0.2"));
 }
 
 }  // namespace

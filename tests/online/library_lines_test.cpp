@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/notation.h"
@@ -103,8 +104,8 @@ TEST_F(LibraryLinesTest, AListingPageBecomesItsPageLogAtItsEndLine) {
 }
 
 // 胜 and 认输, as the platform writes them.
-const std::string kWin = "\xCA\xA4";
-const std::string kResigned = "\xC8\xCF\xCA\xE4";
+const std::string kWin = Gbk("胜");
+const std::string kResigned = Gbk("认输");
 
 TEST_F(LibraryLinesTest, AQipuAnswerIsSavedOnceAsAnMxqRecord) {
     const std::string answer =
@@ -162,7 +163,7 @@ TEST_F(LibraryLinesTest, AGameLineIsSavedWithItsMovesAsTheyCame) {
     Parse(line);
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(*platform::FromOsPath(Records()[0].filename()),
-              "2010-05-01 alice-\xBA\xCD-bob " + kResigned + " 12345 1500 1480.mxq");
+              Gbk("2010-05-01 alice-和-bob ") + kResigned + " 12345 1500 1480.mxq");
     EXPECT_EQ(g_ytSession.m_nSavedRecords, 1);
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/gbk_text.h"
 #include "fake_platform_server.h"
 #include "online/client_data.h"
 #include "online/line_scrambler.h"
@@ -25,10 +26,7 @@ TEST(LineScrambler, WireBytesForATableOfLinesAndKeys) {
          {0x41, 0x62, 0x43, 0x64},
          "\x25\x79\x3C\x65\x3A\x49\x7B\x52\x7B\r\n"},
         {"an empty line is CR LF", "", {0x41, 0x62, 0x43, 0x64}, "\r\n"},
-        {"GBK bytes pass unchanged",
-         "flyto \xCC\xD2\xBB\xA8\xB5\xBA",
-         {0x77, 0x78, 0x79, 0x7A},
-         "\x4A\x41\x57\x74\x43\x20\xCC\xD2\xBB\xA8\xB5\xBA\r\n"},
+        {"GBK bytes pass unchanged", Gbk("flyto 桃花岛"), {0x77, 0x78, 0x79, 0x7A}, Gbk("JAWtC 桃花岛\r\n")},
         {"a key byte outside the reference row is used as it is", "j 5", {0x20, 0x61, 0x62, 0x63}, "\x4A\x20\x35\r\n"},
         {"row 1 from a small key", "hi", {0x23, 0x23, 0x28, 0x28}, "\x42\x43\r\n"},
         {"a negative key sum still selects a row", "l 12", {0x90, 0x91, 0x41, 0x42}, "\x6C\x20\x48\x32\r\n"},

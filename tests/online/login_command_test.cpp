@@ -7,6 +7,7 @@
 #include "base/md5.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 #include "online/account_table.h"
 #include "online/login_command.h"
@@ -19,7 +20,7 @@ namespace {
 
 using online::g_ytSession;
 
-const std::string kName = "\xD5\xC5\xC8\xFD";  // 张三
+const std::string kName = Gbk("张三");
 const std::string kDigest123 = GetMD5String("123");
 
 std::string LowerCase(std::string text) {
@@ -67,7 +68,7 @@ protected:
 TEST_F(LoginCommandTest, ANewNameIsSavedWithItsDigestAndTheSessionAsksToConnect) {
     g_ytSession.m_nGameCount = 5;
     ASSERT_TRUE(LogIn(online::LoginChoice{kName, "123", 2}));
-    EXPECT_EQ(Rows(), "1|\xE5\xBC\xA0\xE4\xB8\x89|" + kDigest123 + "\n");  // the name as UTF-8
+    EXPECT_EQ(Rows(), "1|张三|" + kDigest123 + "\n");  // the name as UTF-8
     EXPECT_EQ(Digest(), kDigest123);
     EXPECT_EQ(g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szUserName.str(); }), kName);
     EXPECT_EQ(g_ytSession.m_nSavedStyle, 2);
@@ -100,7 +101,7 @@ TEST_F(LoginCommandTest, TheSavedMarkForANameWithoutASavedPasswordIsRefused) {
     EXPECT_EQ(Rows(), "");
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!");  // 请输入密码!
+    EXPECT_EQ(m_prompter.Asked()[0].text, Gbk("请输入密码!"));
 }
 
 TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
@@ -108,7 +109,7 @@ TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
     EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}, false));
     EXPECT_EQ(m_dialogs, 0);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n");
+    EXPECT_EQ(m_prompter.Asked()[0].text, Gbk("请先加载引擎！\n"));
     // A running screen link.
     g_bLinkActive = 1;
     EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
@@ -129,11 +130,7 @@ TEST_F(LoginCommandTest, WithoutUsableClientDataTheUserHearsWhereTheFileBelongsB
     const std::string program = ProgramFolder();
     // 弈天客户端数据文件缺失或有误,无法联网!\n\n请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：\n<folder>
     const std::string notice =
-        "\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xC8\xB1\xCA\xA7\xBB\xF2\xD3\xD0\xCE"
-        "\xF3,"
-        "\xCE\xDE\xB7\xA8\xC1\xAA\xCD\xF8!\n\n"
-        "\xC7\xEB\xB0\xD1\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE ytclient.dat "
-        "\xB7\xC5\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0\xA3\xBA\n" +
+        Gbk("弈天客户端数据文件缺失或有误,无法联网!\n\n请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：\n") +
         program;
     const struct {
         const char* title;

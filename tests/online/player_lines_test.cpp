@@ -2,6 +2,7 @@
 // and the table's player list with names, levels, ratings and defending scores.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "online_fixture.h"
 
@@ -12,14 +13,13 @@ namespace player_lines_cases {
 
 using online::g_ytSession;
 
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";                                     // 休闲厅
-const std::string kBlackDragon = "\xBA\xDA\xC1\xFA\xCC\xB6";                                 // 黑龙潭
-const std::string kProfileHead = "~ tester \xB5\xB5\xB0\xB8";                                // ~ tester 档案
-const std::string kSlowScore = "\xBB\xAA\xC9\xBD\xC2\xFD\xC6\xE5\xCE\xC0\xC3\xE1\xB7\xD6:";  // 华山慢棋卫冕分:
-const std::string kFastScore = "\xBB\xAA\xC9\xBD\xBF\xEC\xC6\xE5\xCE\xC0\xC3\xE1\xB7\xD6:";  // 华山快棋卫冕分:
-const std::string kListHeader =
-    "[ \xC3\xFB\xD7\xD6        \xB5\xC8\xBC\xB6 \xB5\xC8\xBC\xB6\xB7\xD6 \xCE\xC0\xC3\xE1 ]";  // [ 名字        等级
-                                                                                               // 等级分 卫冕 ]
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kBlackDragon = Gbk("黑龙潭");
+const std::string kProfileHead = Gbk("~ tester 档案");
+const std::string kSlowScore = Gbk("华山慢棋卫冕分:");
+const std::string kFastScore = Gbk("华山快棋卫冕分:");
+const std::string kListHeader = Gbk("[ 名字        等级 等级分 卫冕 ]");
+// 等级分 卫冕 ]
 
 class PlayerLineTest : public OnlineFixture {
 protected:
@@ -59,7 +59,7 @@ TEST_F(PlayerLineTest, AProfilesScoreGoesToThePlayerItsLastLineNames) {
 
 TEST_F(PlayerLineTest, AProfileEndNamingNeitherPlayerOnlyEndsTheProfile) {
     g_ytSession.m_bAtTable = 0;
-    Parse("\xD3\xA2\xCE\xC4\xC3\xFB: gamma");  // 英文名: gamma
+    Parse(Gbk("英文名: gamma"));
     Parse(kSlowScore + "50");
     EXPECT_EQ(TableListsDuring("| Related: grecord[gamma]"), 0);
     EXPECT_EQ(g_ytSession.m_bProfilePending, 0);

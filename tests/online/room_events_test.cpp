@@ -1,6 +1,7 @@
 // The room's announcements in the Chinese and the English form keeping the table list current.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "online_fixture.h"
 
@@ -11,23 +12,23 @@ namespace room_events_cases {
 
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";         // 聚义堂
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";      // 休闲厅
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";              // 华山
-const std::string kKyoto = "\xB4\xF3\xBE\xA9\xB6\xBC";        // 大京都
-const std::string kBlackDragon = "\xBA\xDA\xC1\xFA\xCC\xB6";  // 黑龙潭
-const std::string kYueyang = "\xD4\xC0\xD1\xF4\xC2\xA5";      // 岳阳楼
-const std::string kPeach = "\xCC\xD2\xBB\xA8\xB5\xBA";        // 桃花岛
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kHuashan = Gbk("华山");
+const std::string kKyoto = Gbk("大京都");
+const std::string kBlackDragon = Gbk("黑龙潭");
+const std::string kYueyang = Gbk("岳阳楼");
+const std::string kPeach = Gbk("桃花岛");
 
-const std::string kNo = "{ * \xB5\xDA ";                                   // { * 第
-const std::string kTableMark = " \xD7\xC0 ";                               //  桌
-const std::string kStagePlace = " \xB9\xD8 \xB5\xDA ";                     //  关 第
-const std::string kPlaceMark = " \xCC\xA8 ";                               //  台
-const std::string kJoinRed = " \xBC\xD3 \xC8\xEB \xBA\xEC \xB7\xBD }";     //  加 入 红 方 }
-const std::string kJoinBlack = " \xBC\xD3 \xC8\xEB \xBA\xDA \xB7\xBD }";   //  加 入 黑 方 }
-const std::string kLeaveRed = " \xC0\xEB \xBF\xAA \xBA\xEC \xB7\xBD }";    //  离 开 红 方 }
-const std::string kJoinWatch = " \xBC\xD3 \xC8\xEB \xB9\xDB \xD5\xBD }";   //  加 入 观 战 }
-const std::string kLeaveWatch = " \xC0\xEB \xBF\xAA \xB9\xDB \xD5\xBD }";  //  离 开 观 战 }
+const std::string kNo = Gbk("{ * 第 ");
+const std::string kTableMark = Gbk(" 桌 ");
+const std::string kStagePlace = Gbk(" 关 第 ");
+const std::string kPlaceMark = Gbk(" 台 ");
+const std::string kJoinRed = Gbk(" 加 入 红 方 }");
+const std::string kJoinBlack = Gbk(" 加 入 黑 方 }");
+const std::string kLeaveRed = Gbk(" 离 开 红 方 }");
+const std::string kJoinWatch = Gbk(" 加 入 观 战 }");
+const std::string kLeaveWatch = Gbk(" 离 开 观 战 }");
 
 // "{ * 第 T 桌 player event" and "{ * 第 S 关 第 P 台 player event".
 std::string TableEvent(int table, const std::string& player, const std::string& event) {

@@ -1,6 +1,7 @@
 // Room recognition from the server's prompts, and the room's table list.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/room_recognition.h"
 #include "online/server_dispatcher.h"
 #include "online/server_texts.h"
@@ -16,13 +17,13 @@ namespace rooms_cases {
 using online::g_ytSession;
 
 // Room names spelled out apart from the program's texts.
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";     // 聚义堂
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";  // 休闲厅
-const std::string kStarSea = "\xD0\xC7\xBA\xA3\xBA\xFE";  // 星海湖
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";          // 华山
-const std::string kKyoto = "\xB4\xF3\xBE\xA9\xB6\xBC";    // 大京都
-const std::string kPeach = "\xCC\xD2\xBB\xA8\xB5\xBA";    // 桃花岛
-const std::string kYueyang = "\xD4\xC0\xD1\xF4\xC2\xA5";  // 岳阳楼
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kStarSea = Gbk("星海湖");
+const std::string kHuashan = Gbk("华山");
+const std::string kKyoto = Gbk("大京都");
+const std::string kPeach = Gbk("桃花岛");
+const std::string kYueyang = Gbk("岳阳楼");
 
 std::string Room() {
     return g_ytSession.Texts([](auto& t) { return t.m_szRoom.str(); });
@@ -70,9 +71,7 @@ TEST_F(RoomTest, LinesWithoutAPromptChangeNothing) {
     }
 }
 
-const std::string kHeader =
-    "[ \xD7\xC0\xBA\xC5  \xBA\xEC\xB7\xBD      \xBC\xB6  \xBA\xDA\xB7\xBD      \xBC\xB6  "
-    "\xC0\xE0\xD0\xCD        \xB9\xDB ]";  // [ 桌号  红方      级  黑方      级  类型        观 ]
+const std::string kHeader = Gbk("[ 桌号  红方      级  黑方      级  类型        观 ]");
 
 std::string Row(int table) {
     return platform::FormatText("   %d  red%d[3]  1800  NO  NO  fast  %d", table, table, table % 7);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/request_codes.h"
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "online_fixture.h"
 
@@ -13,12 +14,10 @@ namespace seat_change_cases {
 
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
+const std::string kJuyi = Gbk("聚义堂");
 // 已结束对弈，开始观战！
-const std::string kNowWatching =
-    "\xD2\xD1\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xBF\xAA\xCA\xBC\xB9\xDB\xD5\xBD\xA3\xA1";
-const std::string kLeftPlaying =
-    "\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";  // 结束对弈，已离桌！
+const std::string kNowWatching = Gbk("已结束对弈，开始观战！");
+const std::string kLeftPlaying = Gbk("结束对弈，已离桌！");
 
 class SeatChangeTest : public OnlineFixture {
 protected:

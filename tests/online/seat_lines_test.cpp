@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "session_fixture.h"
 
@@ -13,19 +14,16 @@ namespace seat_lines_cases {
 
 using online::g_ytSession;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";                                     // 聚义堂
-const std::string kYueyang = "\xD4\xC0\xD1\xF4\xC2\xA5";                                  // 岳阳楼
-const std::string kPeach = "\xCC\xD2\xBB\xA8\xB5\xBA";                                    // 桃花岛
-const std::string kTableWord = "\xD7\xC0";                                                // 桌
-const std::string kStageWord = "\xB9\xD8";                                                // 关
-const std::string kPlaceWord = "\xCC\xA8";                                                // 台
-const std::string kNumberWord = "\xB5\xDA";                                               // 第
-const std::string kWaiting = " \xB5\xC8\xB4\xFD\xB6\xD4\xBE\xD6\xD6\xD0...";              // " 等待对局中..."
-const std::string kFinalInvitation = "\xC7\xEB\xB5\xBD\xBB\xAA\xC9\xBD\xB6\xD4\xBE\xD6";  // 请到华山对局
-const std::string kQualifyFirst =
-    "\xB6\xD4\xB2\xBB\xC6\xF0:\xC7\xEB\xCF\xC8\xB5\xBD\xD4\xC0\xD1\xF4\xC2\xA5\xBB\xF2\xB4\xF3\xC0\xED\xB9\xFA["
-    "\xC2\xFD\xC6\xE5]\xBB\xF2\xCC\xD2\xBB\xA8\xB5\xBA\xBB\xF2\xB0\xD7\xCD\xD5\xC9\xBD[\xBF\xEC\xC6\xE5]"
-    "\xB4\xF2\xC0\xDE!";
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kYueyang = Gbk("岳阳楼");
+const std::string kPeach = Gbk("桃花岛");
+const std::string kTableWord = Gbk("桌");
+const std::string kStageWord = Gbk("关");
+const std::string kPlaceWord = Gbk("台");
+const std::string kNumberWord = Gbk("第");
+const std::string kWaiting = Gbk(" 等待对局中...");
+const std::string kFinalInvitation = Gbk("请到华山对局");
+const std::string kQualifyFirst = Gbk("对不起:请先到岳阳楼或大理国[慢棋]或桃花岛或白驼山[快棋]打擂!");
 
 std::string TableTitle(const std::string& table) { return "{ * " + kNumberWord + " " + table + " " + kTableWord + " "; }
 std::string StageTitle(int stage, int place) {
@@ -212,8 +210,8 @@ TEST_F(SeatLineTest, SideResetExchangesSeatAndNames) {
 }
 
 TEST_F(SeatLineTest, OnlyTheOpponentsDrawOfferShowsTheCountdown) {
-    const std::string blackOffers = "< 12   * \xBA\xDA \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
-    const std::string redOffers = "< 12   * \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+    const std::string blackOffers = Gbk("< 12   * 黑 方 提议和棋 >");
+    const std::string redOffers = Gbk("< 12   * 红 方 提议和棋 >");
     Parse(blackOffers);  // not at a table yet
     Parse("< 12 You Join As Black >");
     Parse(blackOffers);  // the user's own offer
@@ -225,7 +223,7 @@ TEST_F(SeatLineTest, OnlyTheOpponentsDrawOfferShowsTheCountdown) {
     Parse(redOffers);
     EXPECT_EQ(m_frame.Countdowns(), 1);
     g_bCountdownShown = 0;
-    Parse("< 13   * \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >");  // another table
+    Parse(Gbk("< 13   * 红 方 提议和棋 >"));  // another table
     EXPECT_EQ(m_frame.Countdowns(), 1);
     Parse("< 12 You Join As Obs >");
     Parse(redOffers);

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "base/md5.h"
+#include "common/gbk_text.h"
 #include "online/keep_alive.h"
 #include "session_fixture.h"
 
@@ -21,10 +22,9 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 // 登陆成功! and 登陆成功! 您现在位于弈天: 休闲厅, spelled out apart from the program's texts.
-const std::string kLoggedIn = "\xB5\xC7\xC2\xBD\xB3\xC9\xB9\xA6!";
-const std::string kInLeisureRoom =
-    kLoggedIn + " \xC4\xFA\xCF\xD6\xD4\xDA\xCE\xBB\xD3\xDA\xDE\xC4\xCC\xEC: \xD0\xDD\xCF\xD0\xCC\xFC";
-const std::string kLeisureRoom = "\xD0\xDD\xCF\xD0\xCC\xFC";
+const std::string kLoggedIn = Gbk("登陆成功!");
+const std::string kInLeisureRoom = kLoggedIn + Gbk(" 您现在位于弈天: 休闲厅");
+const std::string kLeisureRoom = Gbk("休闲厅");
 
 TEST_F(SessionFixture, GuestLogsInAnnouncesTheRoomAndSendsTheVersionLine) {
     StartSession();
@@ -61,9 +61,7 @@ TEST_F(SessionFixture, MemberSendsNameAndLowerCaseDigestOfTheGbkPassword) {
     WriteSettings(0);
     g_ytSession.Texts([](online::SessionTexts& t) {
         t.m_szUserName = "tester";
-        t.m_szPasswordDigest = GetMD5String(
-            "\xC3\xDC\xC2\xEB"
-            "abc");  // 密码abc
+        t.m_szPasswordDigest = GetMD5String(Gbk("密码abc"));
     });
     StartSession();
     EXPECT_EQ(
@@ -95,8 +93,7 @@ TEST_F(SessionFixture, ThirdWrongPasswordEndsTheConnectionAndTheThreadWaits) {
               S::SendText(online::kWrongPassword), S::ExpectClientClose()}),
         "");
     ASSERT_TRUE(PumpUntil([&] { return !online::g_ytSocket.IsOpen() && g_ytSession.m_nLoginFailures == 0; }));
-    EXPECT_TRUE(Has(m_frame.Statuses(),
-                    "\xB5\xC7\xC2\xBD\xCA\xA7\xB0\xDC,\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3!"));  // 登陆失败,密码错误!
+    EXPECT_TRUE(Has(m_frame.Statuses(), Gbk("登陆失败,密码错误!")));
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
     EXPECT_TRUE(m_frame.InfoLines().empty());
     EXPECT_EQ(m_server.Connections(), 1);

@@ -2,6 +2,7 @@
 // coming and going and players sitting down, each kept in the table's record and the player rows.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/server_dispatcher.h"
 #include "online_fixture.h"
 
@@ -12,19 +13,19 @@ namespace table_arrivals_cases {
 
 using online::g_ytSession;
 
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";                      // 休闲厅
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";                         // 聚义堂
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";                              // 华山
-const std::string kPeach = "\xCC\xD2\xBB\xA8\xB5\xBA";                        // 桃花岛
-const std::string kWatcherLeaves = " \xC0\xEB \xBF\xAA \xB9\xDB \xD5\xBD >";  // 离 开 观 战 >
-const std::string kWatcherJoins = " \xBC\xD3 \xC8\xEB \xB9\xDB \xD5\xBD. >";  // 加 入 观 战. >
-const std::string kRedTaken = " \xBC\xD3 \xC8\xEB \xBA\xEC \xB7\xBD >";       // 加 入 红 方 >
-const std::string kBlackTaken = " \xBC\xD3 \xC8\xEB \xBA\xDA \xB7\xBD >";     // 加 入 黑 方 >
-const std::string kZhang = "\xD5\xC5\xC8\xFD";                                // 张三
-const std::string kMember = "[\xBB\xE1\xD4\xB1]";                             // [会员]
-const std::string kLevel9 = "9\xBC\xB6";                                      // 9级
-const std::string kLi = "\xC0\xEE\xCB\xC4";                                   // 李四
-const std::string kLevel3 = "3\xBC\xB6";                                      // 3级
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kHuashan = Gbk("华山");
+const std::string kPeach = Gbk("桃花岛");
+const std::string kWatcherLeaves = Gbk(" 离 开 观 战 >");
+const std::string kWatcherJoins = Gbk(" 加 入 观 战. >");
+const std::string kRedTaken = Gbk(" 加 入 红 方 >");
+const std::string kBlackTaken = Gbk(" 加 入 黑 方 >");
+const std::string kZhang = Gbk("张三");
+const std::string kMember = Gbk("[会员]");
+const std::string kLevel9 = Gbk("9级");
+const std::string kLi = Gbk("李四");
+const std::string kLevel3 = Gbk("3级");
 
 class TableArrivalTest : public OnlineFixture {
 protected:

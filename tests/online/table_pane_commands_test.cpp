@@ -2,6 +2,7 @@
 // paging, and observing while seated on the wire.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/table_pane_commands.h"
 #include "platform/scripted_prompter.h"
 #include "session_fixture.h"
@@ -13,12 +14,12 @@ namespace table_pane_commands_cases {
 
 using online::TableRoom;
 
-const std::string kDali = "\xB4\xF3\xC0\xED\xB9\xFA";         // 大理国
-const std::string kStarSea = "\xD0\xC7\xBA\xA3\xBA\xFE";      // 星海湖
-const std::string kBlackDragon = "\xBA\xDA\xC1\xFA\xCC\xB6";  // 黑龙潭
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";         // 聚义堂
-const std::string kLeisure = "\xD0\xDD\xCF\xD0\xCC\xFC";      // 休闲厅
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";              // 华山
+const std::string kDali = Gbk("大理国");
+const std::string kStarSea = Gbk("星海湖");
+const std::string kBlackDragon = Gbk("黑龙潭");
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kLeisure = Gbk("休闲厅");
+const std::string kHuashan = Gbk("华山");
 
 TEST(TablePaneLines, ObserveJoinAndLeaveByRoom) {
     struct Case {

@@ -3,6 +3,7 @@
 // room list and the input box.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "online/toolbar_commands.h"
 #include "platform/scripted_prompter.h"
 #include "session_fixture.h"
@@ -13,19 +14,19 @@ namespace {
 using online::g_ytSession;
 
 // The command list's entries and the room list's, as the toolbar shows them.
-const std::string kJoin = "\xBC\xD3\xC8\xEB";                       // 加入
-const std::string kLeave = "\xC0\xEB\xBF\xAA";                      // 离开
-const std::string kAgree = "\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6";      // 同意对局
-const std::string kDraw = "\xC7\xF3\xBA\xCD";                       // 求和
-const std::string kJudge = "\xD6\xD9\xB2\xC3";                      // 仲裁
-const std::string kSide = "\xBB\xBB\xB1\xDF";                       // 换边
-const std::string kExtraTime = "\xC9\xEA\xC7\xEB\xBC\xD3\xCA\xB1";  // 申请加时
-const std::string kRedDefend = "\xBA\xEC\xCE\xC0\xC3\xE1\xB7\xD6";  // 红卫冕分
-const std::string kResign = "\xCD\xB6\xBD\xB5";                     // 投降
-const std::string kQuit = "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC";       // 退出弈天
-const std::string kBlackDragon = "\xBA\xDA\xC1\xFA\xCC\xB6";        // 黑龙潭
-const std::string kGoHuashan = "\xC8\xA5\xBB\xAA\xC9\xBD";          // 去华山
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";                    // 华山
+const std::string kJoin = Gbk("加入");
+const std::string kLeave = Gbk("离开");
+const std::string kAgree = Gbk("同意对局");
+const std::string kDraw = Gbk("求和");
+const std::string kJudge = Gbk("仲裁");
+const std::string kSide = Gbk("换边");
+const std::string kExtraTime = Gbk("申请加时");
+const std::string kRedDefend = Gbk("红卫冕分");
+const std::string kResign = Gbk("投降");
+const std::string kQuit = Gbk("退出弈天");
+const std::string kBlackDragon = Gbk("黑龙潭");
+const std::string kGoHuashan = Gbk("去华山");
+const std::string kHuashan = Gbk("华山");
 
 class ToolbarCommandsTest : public SessionFixture {
 protected:
@@ -77,7 +78,7 @@ TEST_F(ToolbarCommandsTest, EntriesSendTheirLinesAndAskOnlyDuringAGameAtATable) 
         "");
     // 确定离开吗？ twice, 确定仲裁吗？ once; nothing for 黑龙潭.
     ASSERT_EQ(Questions().size(), 3u);
-    EXPECT_EQ(Questions()[0], "\xC8\xB7\xB6\xA8\xC0\xEB\xBF\xAA\xC2\xF0\xA3\xBF");
+    EXPECT_EQ(Questions()[0], Gbk("确定离开吗？"));
     EXPECT_EQ(m_prompter.Asked()[0].buttons, platform::Buttons::YesNo);
     EXPECT_TRUE(StopSession());
 }
@@ -124,12 +125,11 @@ TEST_F(ToolbarCommandsTest, QuittingThePlatformOnlyAwayFromATable) {
               "");
     // 请先退出对弈!, 请先离开观战!
     ASSERT_EQ(Questions().size(), 2u);
-    EXPECT_EQ(Questions()[0], "\xC7\xEB\xCF\xC8\xCD\xCB\xB3\xF6\xB6\xD4\xDE\xC4!");
-    EXPECT_EQ(Questions()[1], "\xC7\xEB\xCF\xC8\xC0\xEB\xBF\xAA\xB9\xDB\xD5\xBD!");
+    EXPECT_EQ(Questions()[0], Gbk("请先退出对弈!"));
+    EXPECT_EQ(Questions()[1], Gbk("请先离开观战!"));
     EXPECT_FALSE(online::g_ytSocket.IsOpen());
-    EXPECT_TRUE(PumpUntil([&] {
-        return !m_frame.Statuses().empty() && m_frame.Statuses().back() == "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC!";
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !m_frame.Statuses().empty() && m_frame.Statuses().back() == Gbk("退出弈天!"); }));
     EXPECT_EQ(g_bOnlineRules, 0);
     EXPECT_TRUE(StopSession());
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "../common/temp_folder.h"
+#include "common/gbk_text.h"
 #include "platform/instance_channel.h"
 
 namespace {
@@ -57,11 +58,11 @@ TEST_F(InstanceChannelTest, ALaterCopyHandsItsLineToTheFirst) {
         ASSERT_TRUE(first.Listen(*path, lines.Handler()));
         platform::InstanceChannel second;
         EXPECT_FALSE(second.Listen(*path, lines.Handler()));
-        EXPECT_TRUE(platform::InstanceChannel::Send(*path, "open /home/u/\xC6\xE5\xC6\xD7.pgn"));
+        EXPECT_TRUE(platform::InstanceChannel::Send(*path, Gbk("open /home/u/棋谱.pgn")));
         EXPECT_TRUE(platform::InstanceChannel::Send(*path, "click 10 20"));
         ASSERT_TRUE(lines.WaitFor(2));
     }
-    EXPECT_EQ(lines.lines, (std::vector<std::string>{"open /home/u/\xC6\xE5\xC6\xD7.pgn", "click 10 20"}));
+    EXPECT_EQ(lines.lines, (std::vector<std::string>{Gbk("open /home/u/棋谱.pgn"), "click 10 20"}));
     EXPECT_FALSE(std::filesystem::exists(*path));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "platform/positioned_file.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ TEST(LocaleCollation, StringSortWithOptionalCaseFolding) {
         {u"\u4E2D", u"\u4E2E", false, -1},
     };
     for (const auto& r : rows) EXPECT_EQ(CompareLocaleText(r.a, r.b, r.ignoreCase), r.expected);
-    EXPECT_EQ(CompareLocaleGbkText("\xD6\xD0", "\xD6\xD0", false), 0);
+    EXPECT_EQ(CompareLocaleGbkText(Gbk("中"), Gbk("中"), false), 0);
     EXPECT_EQ(CompareLocaleGbkText("abc", "ABD", true), -1);
     EXPECT_EQ(LocaleUpperCase(u"stra\u00DFe"), u"STRASSE");
     EXPECT_EQ(LocaleLowerCase(u"ABC"), u"abc");

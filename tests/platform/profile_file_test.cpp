@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 
 namespace platform {
@@ -28,12 +29,12 @@ TEST(ProfileFile, FirstWriteCreatesFileAndSection) {
     const std::filesystem::path file = folder / "setting.ini";
     ASSERT_TRUE(WriteProfileString(file, "OTHER", "Ver", "20160710"));
     ASSERT_TRUE(WriteProfileString(file, "Engines", "HashSize", "-5"));
-    ASSERT_TRUE(WriteProfileString(file, "other", "UserName", "\xBA\xEC\xB7\xBD"));
-    EXPECT_EQ(ReadBytes(file), "[OTHER]\r\nVer=20160710\r\nUserName=\xBA\xEC\xB7\xBD\r\n[Engines]\r\nHashSize=-5\r\n");
+    ASSERT_TRUE(WriteProfileString(file, "other", "UserName", Gbk("红方")));
+    EXPECT_EQ(ReadBytes(file), Gbk("[OTHER]\r\nVer=20160710\r\nUserName=红方\r\n[Engines]\r\nHashSize=-5\r\n"));
     EXPECT_EQ(ReadProfileInt(file, "OTHER", "Ver", 0), 20160710);
     EXPECT_EQ(ReadProfileInt(file, "Engines", "HashSize", 0), -5);
     EXPECT_EQ(ReadProfileInt(file, "Engines", "Missing", 77), 77);
-    EXPECT_EQ(ReadProfileString(file, "OTHER", "UserName"), "\xBA\xEC\xB7\xBD");
+    EXPECT_EQ(ReadProfileString(file, "OTHER", "UserName"), Gbk("红方"));
 }
 
 TEST(ProfileFile, WriteKeepsEverythingElseOfAHandWrittenFile) {

@@ -5,30 +5,32 @@
 #include <optional>
 #include <string>
 
+#include "common/gbk_text.h"
+
 namespace platform {
 namespace {
 
 // A settings file as the program and Windows write it, with the quirks the lookups must survive.
 const std::string kSettings =
-    "; written by hand\r\n"
-    "[Engines]\r\n"
-    "AutoSave=1\r\n"
-    "  HashSize =  64  \r\n"
-    "LastChessFile=\"C:\\games\\a.pgn\"\r\n"
-    "Quoted='x'\r\n"
-    "HalfQuoted=\"x\r\n"
-    "Empty=\r\n"
-    "AutoSave=2\r\n"
-    ";Commented=1\r\n"
-    "NoEquals\r\n"
-    "\r\n"
-    "[other]\r\n"
-    "Ver=20160710\r\n"
-    "UserName=\xBA\xEC\xB7\xBD\r\n"
-    "[Engines]\r\n"
-    "OnlyInSecond=1\r\n"
-    "[ Spaced ]\r\n"
-    "a=1\r\n";
+    Gbk("; written by hand\r\n"
+        "[Engines]\r\n"
+        "AutoSave=1\r\n"
+        "  HashSize =  64  \r\n"
+        "LastChessFile=\"C:\\games\\a.pgn\"\r\n"
+        "Quoted='x'\r\n"
+        "HalfQuoted=\"x\r\n"
+        "Empty=\r\n"
+        "AutoSave=2\r\n"
+        ";Commented=1\r\n"
+        "NoEquals\r\n"
+        "\r\n"
+        "[other]\r\n"
+        "Ver=20160710\r\n"
+        "UserName=红方\r\n"
+        "[Engines]\r\n"
+        "OnlyInSecond=1\r\n"
+        "[ Spaced ]\r\n"
+        "a=1\r\n");
 
 TEST(ProfileText, Lookups) {
     const ProfileText text(kSettings);
@@ -51,8 +53,8 @@ TEST(ProfileText, Lookups) {
         {"Engines", "OnlyInSecond", std::nullopt},  // a repeated section is never read
         {"Engines", ";Commented", std::nullopt},
         {"Engines", "NoEquals", std::nullopt},
-        {"OTHER", "UserName", "\xBA\xEC\xB7\xBD"},  // GBK bytes as they are
-        {" Spaced ", "a", "1"},                     // a section name keeps its inner blanks
+        {"OTHER", "UserName", Gbk("红方")},  // GBK bytes as they are
+        {" Spaced ", "a", "1"},              // a section name keeps its inner blanks
         {"Spaced", "a", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "platform/scripted_prompter.h"
 #include "platform/sync.h"
 
@@ -20,8 +21,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kHang = 10s;
 
-const Question kTakeBack{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "Qorvel", Buttons::YesNo,
-                         Icon::Question};  // GBK text, kept as bytes
+const Question kTakeBack{Gbk("是否悔棋？"), "Qorvel", Buttons::YesNo, Icon::Question};  // GBK text, kept as bytes
 const Question kNotice{"engine lost", "", Buttons::Ok, Icon::Error};
 
 // Remembers on which thread each box was shown.
@@ -87,8 +87,7 @@ TEST(Prompter, AskUserGoesToTheInstalledPrompterUntilItIsGone) {
         ScriptedPrompter prompter(bus);
         prompter.Expect(Answer::Yes);
         InstallPrompter(&prompter);
-        EXPECT_EQ(AskUser("\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "Qorvel", Buttons::YesNo, Icon::Question),
-                  Answer::Yes);
+        EXPECT_EQ(AskUser(Gbk("是否悔棋？"), "Qorvel", Buttons::YesNo, Icon::Question), Answer::Yes);
         EXPECT_EQ(prompter.Asked(), (std::vector<Question>{kTakeBack}));
     }
     EXPECT_EQ(AskUser(kNotice), Answer::None) << "a destroyed prompter uninstalls itself";

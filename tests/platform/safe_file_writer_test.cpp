@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/file_faults.h"
+#include "common/gbk_text.h"
 #include "common/scoped_umask.h"
 #include "common/temp_folder.h"
 
@@ -23,10 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGbkFolder = "\xC6\xE5\xC6\xD7";             // 棋谱
-const std::string kUtf8Folder = "\xE6\xA3\x8B\xE8\xB0\xB1";    // 棋谱
-const std::string kGbkName = "\xCF\xF3\xC6\xE5.pgn";           // 象棋.pgn
-const std::string kUtf8Name = "\xE8\xB1\xA1\xE6\xA3\x8B.pgn";  // 象棋.pgn
+const std::string kGbkFolder = Gbk("棋谱");
+const std::string kUtf8Folder = "棋谱";
+const std::string kGbkName = Gbk("象棋.pgn");
+const std::string kUtf8Name = "象棋.pgn";
 
 std::size_t EntriesIn(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -91,7 +92,7 @@ TEST(SafeFileWriter, ANewFileHasTheUsualModeUnderTheUmaskAndAReplacedOneItsOwn) 
 TEST(SafeFileWriter, NamesAtTheSystemsLengthLimitAreWrittenToo) {
     TempFolder folder;
     std::string gbkName, utf8Name;
-    for (int i = 0; i < 83; ++i) gbkName += "\xD6\xD0", utf8Name += "\xE4\xB8\xAD";  // 249 bytes of 中
+    for (int i = 0; i < 83; ++i) gbkName += Gbk("中"), utf8Name += "中";  // 249 bytes of 中
     gbkName += ".pgn", utf8Name += ".pgn";
     ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + gbkName, "old"));
     std::string error;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "common/gbk_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -173,7 +175,7 @@ TEST_F(SqliteDbTest, ChangesAndOpeningsAreCounted) {
 
 TEST_F(SqliteDbTest, BoundTextIsStoredAsGivenEvenWithQuotes) {
     const std::string hostile = "x'); drop table t; --";
-    const std::string utf8 = "\xE5\xBC\x95\xE6\x93\x8E";  // two Chinese characters in UTF-8
+    const std::string utf8 = "引擎";  // two Chinese characters in UTF-8
     SqliteStatement insert = m_db.prepare("insert into t values (NULL, ?, ?, ?);");
     insert.bind(1, hostile);
     insert.bind(2, std::int64_t{7});
@@ -318,15 +320,15 @@ TEST(SqliteDbOpen, GbkNamesOpenTheirWholeNameAndBadNamesNothing) {
     std::string gbkFolder, utf8Folder;
     for (int i = 0; i < 100; ++i) {
         if (i == 50) gbkFolder += "/", utf8Folder += "/";
-        gbkFolder += "\xD6\xD0", utf8Folder += "\xE4\xB8\xAD";  // 中
+        gbkFolder += Gbk("中"), utf8Folder += "中";
     }
     fs::create_directories(root / utf8Folder);
     {
         SqliteDb db;
-        db.open(root.string() + "/" + gbkFolder + "/\xC6\xE5\xC6\xD7.db");  // 棋谱.db
+        db.open(root.string() + "/" + gbkFolder + Gbk("/棋谱.db"));
         db.exec("create table t(a);");
     }
-    EXPECT_TRUE(fs::exists(root / utf8Folder / "\xE6\xA3\x8B\xE8\xB0\xB1.db"));
+    EXPECT_TRUE(fs::exists(root / utf8Folder / "棋谱.db"));
     for (const std::string& bad :
          {root.string() + "/book\xBA", root.string() + "/a.db" + std::string(1, '\0') + "b", std::string()}) {
         SCOPED_TRACE(testing::PrintToString(bad));

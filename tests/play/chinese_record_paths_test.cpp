@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/file_faults.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
@@ -20,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GameFrom;
 
-const std::string kGbkFolder = "\xB6\xD4\xBE\xD6";              // 对局
-const std::string kUtf8Folder = "\xE5\xAF\xB9\xE5\xB1\x80";     // 对局
-const std::string kGbkStem = "\xCF\xF3\xC6\xE5";                // 象棋
-const std::string kUtf8Stem = "\xE8\xB1\xA1\xE6\xA3\x8B";       // 象棋
-const std::string kGbkLogFolder = "\xC6\xE5\xC6\xD7";           // 棋谱
-const std::string kUtf8LogFolder = "\xE6\xA3\x8B\xE8\xB0\xB1";  // 棋谱
+const std::string kGbkFolder = Gbk("对局");
+const std::string kUtf8Folder = "对局";
+const std::string kGbkStem = Gbk("象棋");
+const std::string kUtf8Stem = "象棋";
+const std::string kGbkLogFolder = Gbk("棋谱");
+const std::string kUtf8LogFolder = "棋谱";
 
 std::unique_ptr<CChessGame> ShortGame() {
     auto game = GameFrom(START_FEN);

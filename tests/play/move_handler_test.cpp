@@ -255,7 +255,14 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
          "RedOne",
          "Player"},
         {"a record without names goes on by hand", {true, true}, 0, "RedPly", "BlkPly", false, "Player", "Player"},
-        {"a record naming red only, engines on both", {true, true}, 48, "Xu", "BlkPly", false, "RedOne", "BlackOne"},
+        {"a record naming red only, engines on both",
+         {true, true},
+         SIDE_RED | SIDE_BLACK,
+         "Xu",
+         "BlkPly",
+         false,
+         "RedOne",
+         "BlackOne"},
     };
     for (const Case& c : cases) {
         PlayBench bench;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/chess_types.h"
+
 namespace play {
 namespace {
 
@@ -75,7 +77,7 @@ TEST(MoveTimes, RelayModeClockTable) {
     }
     {  // Both sides engines: held back, but recorded as the opponent's move is.
         auto in = LinkEngineMove();
-        in.engineSides = 48;
+        in.engineSides = SIDE_RED | SIDE_BLACK;
         in.minMoveTime = 500;
         in.elapsed = 100;
         cases.push_back({"both sides engines", in, {400, 400, 500, -(400 + 250)}});

@@ -111,7 +111,7 @@ TEST(DesktopFiles, TheExecLineQuotesAndEscapesThePathOnlyWhereTheFormatNeedsIt) 
                           Case{"/opt/\"x\"/qorvel", "\"/opt/\\\\\"x\\\\\"/qorvel\" %f"},
                           Case{"/opt/象棋/qorvel", "/opt/象棋/qorvel %f"}})
         EXPECT_EQ(records::DesktopExecValue(c.path).value_or("<none>"), c.exec) << c.path;
-    EXPECT_FALSE(records::DesktopExecValue("/opt/\xff/qorvel"));
+    EXPECT_FALSE(records::DesktopExecValue("/opt/\xff/qorvel"));  // a byte that is no GBK text
 }
 
 TEST(DesktopFiles, TheUserListKeepsEveryEntryThatIsNotTheProgramsOwn) {

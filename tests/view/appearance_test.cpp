@@ -8,6 +8,9 @@
 #include "../common/temp_folder.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -67,12 +70,12 @@ TEST_F(AppearanceKeys, TogglesFlipAndWriteTheirKeys) {
         ToggleEffect offEffect, onEffect;
     };
     const Case cases[] = {
-        {33064, "DrawArrow", false, true, ToggleEffect::ClearArrows, ToggleEffect::Nothing},
-        {33067, "BottomTimeCtrl", true, false, ToggleEffect::Relayout, ToggleEffect::Relayout},
-        {33089, "FixedBoard", true, true, ToggleEffect::Relayout, ToggleEffect::Relayout},
-        {33102, "AutoLevel", false, true, ToggleEffect::Nothing, ToggleEffect::Nothing},
-        {33094, "DrawCoord", true, true, ToggleEffect::RedrawBoard, ToggleEffect::RedrawBoard},
-        {33120, "DrawDigit", true, true, ToggleEffect::RedrawBoard, ToggleEffect::RedrawBoard},
+        {ID_BOARD_DRAW_ARROWS, "DrawArrow", false, true, ToggleEffect::ClearArrows, ToggleEffect::Nothing},
+        {ID_BOARD_BOTTOM_CLOCK, "BottomTimeCtrl", true, false, ToggleEffect::Relayout, ToggleEffect::Relayout},
+        {ID_BOARD_FIXED, "FixedBoard", true, true, ToggleEffect::Relayout, ToggleEffect::Relayout},
+        {ID_ENGINE_AUTO_PRIORITY, "AutoLevel", false, true, ToggleEffect::Nothing, ToggleEffect::Nothing},
+        {ID_BOARD_DRAW_GRID, "DrawCoord", true, true, ToggleEffect::RedrawBoard, ToggleEffect::RedrawBoard},
+        {ID_BOARD_DRAW_DIGITS, "DrawDigit", true, true, ToggleEffect::RedrawBoard, ToggleEffect::RedrawBoard},
     };
     const SettingFile settings;
     AppearanceSettings appearance = AppearanceSettings::Read(settings);
@@ -87,13 +90,13 @@ TEST_F(AppearanceKeys, TogglesFlipAndWriteTheirKeys) {
         EXPECT_EQ(second, c.startsOn ? c.onEffect : c.offEffect);
         EXPECT_EQ(appearance.IsOn(c.command), c.startsOn);
     }
-    EXPECT_EQ(appearance.Toggle(32906, settings), ToggleEffect::Nothing);
-    EXPECT_FALSE(appearance.IsOn(32906));
+    EXPECT_EQ(appearance.Toggle(ID_BOARD_NEXT_BACKGROUND, settings), ToggleEffect::Nothing);
+    EXPECT_FALSE(appearance.IsOn(ID_BOARD_NEXT_BACKGROUND));
     // Shut-down writes every value, the bottom clock's too; the next start reads them back.
-    appearance.Toggle(33067, settings);
+    appearance.Toggle(ID_BOARD_BOTTOM_CLOCK, settings);
     appearance.Write(settings);
     EXPECT_EQ(Stored("BottomTimeCtrl"), 0);
-    EXPECT_FALSE(AppearanceSettings::Read(settings).IsOn(33067));
+    EXPECT_FALSE(AppearanceSettings::Read(settings).IsOn(ID_BOARD_BOTTOM_CLOCK));
 }
 
 TEST_F(AppearanceKeys, BackgroundModeAndTransparency) {

@@ -7,6 +7,7 @@
 
 #include "book/book_file.h"
 #include "book/book_statements.h"
+#include "common/gbk_text.h"
 #include "view/record_cut.h"
 
 #include <optional>
@@ -18,21 +19,13 @@ using namespace control_test;
 // The square of a coordinate such as "h2": file letter and rank digit as in engine lines.
 int SquareOf(const char* coordinate) { return (12 - (coordinate[1] - '0')) * 16 + (coordinate[0] - 'a' + 3); }
 
-const char kSuicideQuestion[] =
-    "\xD5\xE2\xB2\xBD\xC6\xE5\xCA\xC7\xD7\xD4\xC9\xB1\xD0\xD4\xD7\xC5\xB7\xA8\xA3\xA1\n\xCA\xC7\xB7\xF1\xB8\xFC\xBB"
-    "\xBB\xB1\xF0\xB5\xC4\xD7\xC5\xB7\xA8\xA3\xBF";
-const char kRecordMode[] =
-    "\xB4\xF2\xC6\xD7\xC4\xA3\xCA\xBD\xCF\xC2\xB2\xBB\xC4\xDC\xB8\xC4\xB2\xBD!\r\n\r\n\xBF\xC9\xCD\xAC\xCA\xB1\xB0\xB4"
-    "\xCF\xC2SHIFT\xBC\xFC\xB7\xD6\xCE\xF6\xB8\xC3\xD7\xC5\xB7\xA8!";
-const char kCutQuestion[] =
-    "\xD7\xDF\xC6\xE5\xBA\xF3\xA3\xAC\xBD\xAB\xBB\xE1\xC7\xE5\xB3\xFD\xBA\xF3\xD0\xF8\xD7\xC5\xB7\xA8\xBA\xCD\xD7\xA2"
-    "\xCA\xCD\xA1\xA3\n\xCA\xC7\xB7\xF1\xBC\xCC\xD0\xF8\xA3\xBF";
+const std::string kSuicideQuestion = Gbk("这步棋是自杀性着法！\n是否更换别的着法？");
+const std::string kRecordMode = Gbk("打谱模式下不能改步!\r\n\r\n可同时按下SHIFT键分析该着法!");
+const std::string kCutQuestion = Gbk("走棋后，将会清除后续着法和注释。\n是否继续？");
 // "Insert move: " with the move h0g2 in Chinese notation (knight two forward to three).
-const char kInsertH0g2[] = "\xB2\xE5\xC8\xEB\xD7\xC5\xB7\xA8\xA3\xBA \xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD";
+const std::string kInsertH0g2 = Gbk("插入着法： 马二进三");
 // "Opening book {mine} already has this move! Play it?"
-const char kAlreadyInMine[] =
-    "\xBF\xAA\xBE\xD6\xBF\xE2 {mine} \xD6\xD0\xD2\xD1\xD3\xD0\xB4\xCB\xD7\xC5\xB7\xA8\xA3\xA1\r\n\xD7\xDF\xD5\xE2\xB2"
-    "\xBD\xC6\xE5\xC2\xF0\xA3\xBF";
+const std::string kAlreadyInMine = Gbk("开局库 {mine} 中已有此着法！\r\n走这步棋吗？");
 
 class BoardClickTest : public ControlTest {
 protected:
@@ -312,9 +305,7 @@ TEST_F(BoardClickTest, ARefusedBookWriteIsReportedAndThePositionStays) {
     entry = BookEntryValues{};
     EXPECT_EQ(ClickMoveOnBoard("h0g2", MK_LBUTTON | MK_CONTROL), kClickNothing);
     EXPECT_EQ(Sqlite3(path, "select count(*) from qvvyn;"), "0\n");
-    EXPECT_EQ(AskedTexts(),
-              (std::vector<std::string>{"\xD0\xB4\xC8\xEB\xBF\xAA\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC\xA3\xAC\xBF"
-                                        "\xAA\xBE\xD6\xBF\xE2\xB1\xA3\xB3\xD6\xD4\xAD\xD1\xF9\xA3\xA1"}));
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{Gbk("写入开局库失败，开局库保持原样！")}));
     EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "hidden before the user is told";
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(doc->Game().m_nPly, 1);
@@ -345,9 +336,7 @@ TEST_F(BoardClickTest, CtrlIntoAnotherBookThatHoldsTheMoveKeepsItsRowAndSaysSo) 
     EXPECT_EQ(ClickMoveOnBoard("h0g2", MK_LBUTTON | MK_CONTROL), kClickNothing);
     EXPECT_EQ(Sqlite3(other, "select vscore||' '||vwin from qvvyn;"), "5 1\n");
     EXPECT_EQ(Sqlite3(listed, "select count(*) from qvvyn;"), "0\n");
-    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{"\xBF\xAA\xBE\xD6\xBF\xE2\xD6\xD0\xD2\xD1\xBE\xAD\xB4\xE6"
-                                                      "\xD4\xDA\xB4\xCB\xBC\xC7\xC2\xBC\xA3\xAC\xCE\xDE\xD0\xE8"
-                                                      "\xB2\xE5\xC8\xEB\xA3\xA1"}));
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{Gbk("开局库中已经存在此记录，无需插入！")}));
     EXPECT_TRUE(pending.empty());
 }
 

@@ -15,7 +15,10 @@
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "platform/codepage.h"
+#include "platform/command_ids.h"
 #include "view/view_copy.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -230,12 +233,24 @@ TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
         std::optional<bool> checked;
     };
     const Case cases[] = {
-        {32810, idle, true, false},    {32810, editing, true, true},    {32810, thinking, false, false},
-        {32811, idle, false, {}},      {32813, editing, true, {}},      {33111, idle, false, {}},
-        {32815, idle, false, false},   {32815, editing, true, true},    {32814, editing, true, false},
-        {32817, firstPly, true, true}, {32817, thinking, false, false}, {32816, idle, true, false},
-        {32818, thinking, true, true}, {32822, idle, true, false},      {32822, thinking, false, false},
-        {32822, firstPly, true, true}, {32853, idle, true, {}},         {32853, firstPly, false, {}},
+        {ID_EDIT_BOARD, idle, true, false},
+        {ID_EDIT_BOARD, editing, true, true},
+        {ID_EDIT_BOARD, thinking, false, false},
+        {ID_VIEW_CANCEL_EDIT, idle, false, {}},
+        {ID_EDIT_CLEAR_BOARD, editing, true, {}},
+        {ID_EDIT_SWAP_COLOURS, idle, false, {}},
+        {ID_EDIT_BLACK_FIRST, idle, false, false},
+        {ID_EDIT_BLACK_FIRST, editing, true, true},
+        {ID_EDIT_RED_FIRST, editing, true, false},
+        {ID_EDIT_FLIP_HORIZONTAL, firstPly, true, true},
+        {ID_EDIT_FLIP_HORIZONTAL, thinking, false, false},
+        {ID_EDIT_FLIP_VERTICAL, idle, true, false},
+        {ID_VIEW_ROTATE, thinking, true, true},
+        {ID_GAME_AUTOPLAY, idle, true, false},
+        {ID_GAME_AUTOPLAY, thinking, false, false},
+        {ID_GAME_AUTOPLAY, firstPly, true, true},
+        {ID_GAME_TAKEBACK, idle, true, {}},
+        {ID_GAME_TAKEBACK, firstPly, false, {}},
     };
     for (const Case& c : cases) {
         const auto look = board_edit::LookOf(c.id, c.state);
@@ -243,23 +258,23 @@ TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
         EXPECT_EQ(look->enabled, c.enabled) << c.id;
         EXPECT_EQ(look->checked, c.checked) << c.id;
     }
-    EXPECT_STREQ(board_edit::LookOf(32810, editing)->text, "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)");  // 结束编辑
-    EXPECT_STREQ(board_edit::LookOf(32810, idle)->text, "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)");     // 编辑棋局
-    EXPECT_FALSE(board_edit::LookOf(57600, idle).has_value());
+    EXPECT_EQ(board_edit::LookOf(ID_EDIT_BOARD, editing)->text, Gbk("结束编辑(&E)"));
+    EXPECT_EQ(board_edit::LookOf(ID_EDIT_BOARD, idle)->text, Gbk("编辑棋局(&E)"));
+    EXPECT_FALSE(board_edit::LookOf(ID_FILE_NEW, idle).has_value());
     CommandState engineToMove = idle;
     engineToMove.moveNowAllowed = true;
-    EXPECT_TRUE(board_edit::LookOf(32809, engineToMove)->enabled);
-    EXPECT_FALSE(board_edit::LookOf(32809, idle)->enabled);
+    EXPECT_TRUE(board_edit::LookOf(ID_ENGINE_MOVE_NOW, engineToMove)->enabled);
+    EXPECT_FALSE(board_edit::LookOf(ID_ENGINE_MOVE_NOW, idle)->enabled);
     // Analysing one piece: a piece selected, no league, no engine thinking, the thread idle.
     CommandState selected = idle;
     selected.pieceSelected = true;
-    EXPECT_TRUE(board_edit::LookOf(32931, selected)->enabled);
-    EXPECT_FALSE(board_edit::LookOf(32931, idle)->enabled);
+    EXPECT_TRUE(board_edit::LookOf(ID_ENGINE_ANALYSE_PIECE, selected)->enabled);
+    EXPECT_FALSE(board_edit::LookOf(ID_ENGINE_ANALYSE_PIECE, idle)->enabled);
     for (auto change : {+[](CommandState& s) { s.leagueRunning = true; }, +[](CommandState& s) { s.idle = false; },
                         +[](CommandState& s) { s.engineThinking = true; }}) {
         CommandState refused = selected;
         change(refused);
-        EXPECT_FALSE(board_edit::LookOf(32931, refused)->enabled);
+        EXPECT_FALSE(board_edit::LookOf(ID_ENGINE_ANALYSE_PIECE, refused)->enabled);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
+
 namespace {
 
 PlayerNameSources Engines(bool blackLoaded, bool redLoaded, int sides) {
@@ -31,19 +33,19 @@ struct EngineCase {
 // only that one is loaded), else the person, even while an engine is loaded that plays no side.
 const EngineCase kEngineCases[] = {
     {false, false, 0, "Player", "Player", "Player", "Player"},
-    {true, true, 48, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
+    {true, true, SIDE_RED | SIDE_BLACK, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
     {true, true, 0, "Player", "Player", "Player", "Player"},
-    {true, true, 16, "BlackEngine", "Player", "BlackEngine", "Player"},
-    {true, true, 32, "Player", "RedEngine", "Player", "RedEngine"},
+    {true, true, SIDE_BLACK, "BlackEngine", "Player", "BlackEngine", "Player"},
+    {true, true, SIDE_RED, "Player", "RedEngine", "Player", "RedEngine"},
     // Only black's engine: loaded, it plays nothing until given a side; playing red, it stands
     // under red's clock.
     {true, false, 0, "Player", "Player", "Player", "Player"},
-    {true, false, 32, "Player", "BlackEngine", "Player", "BlackEngine"},
-    {true, false, 48, "BlackEngine", "BlackEngine", "BlackEngine", "BlackEngine"},
-    {false, true, 16, "RedEngine", "Player", "RedEngine", "Player"},
-    {false, true, 48, "RedEngine", "RedEngine", "RedEngine", "RedEngine"},
+    {true, false, SIDE_RED, "Player", "BlackEngine", "Player", "BlackEngine"},
+    {true, false, SIDE_RED | SIDE_BLACK, "BlackEngine", "BlackEngine", "BlackEngine", "BlackEngine"},
+    {false, true, SIDE_BLACK, "RedEngine", "Player", "RedEngine", "Player"},
+    {false, true, SIDE_RED | SIDE_BLACK, "RedEngine", "RedEngine", "RedEngine", "RedEngine"},
     // A side word left over with no engine loaded names nobody's engine.
-    {false, false, 32, "Player", "Player", "Player", "Player"},
+    {false, false, SIDE_RED, "Player", "Player", "Player", "Player"},
 };
 
 TEST(PlayerNamesTest, EnginesAndThePersonByWhoPlaysWhichSide) {
@@ -63,13 +65,13 @@ TEST(PlayerNamesTest, ASideNoEnginePlaysNowNamesWhoPlayedIt) {
     s.playedNames[1] = "RedEngine";
     EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"Player", "RedEngine"}));
     EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"Player", "RedEngine"}));
-    s.engineSides = 16;
+    s.engineSides = SIDE_BLACK;
     s.playedNames[0] = "Peer";
     EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"BlackEngine", "RedEngine"})) << "who plays now comes first";
 }
 
 TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngines) {
-    PlayerNameSources s = Engines(true, true, 48);
+    PlayerNameSources s = Engines(true, true, SIDE_RED | SIDE_BLACK);
     s.gameFromFile = true;
     EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
     EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
@@ -93,7 +95,7 @@ TEST(PlayerNamesTest, ARecordsSidePlayedHereNamesWhoPlayedIt) {
         {"both engines played on", "BlackEngine", "RedEngine", {"BlackEngine", "RedEngine"}},
     };
     for (const Case& c : cases) {
-        for (const int sides : {0, 48}) {  // at the end and during the game
+        for (const int sides : {0, SIDE_RED | SIDE_BLACK}) {  // at the end and during the game
             PlayerNameSources s = Engines(true, true, sides);
             s.gameFromFile = true;
             s.playedNames[0] = c.playedBlack;
@@ -128,7 +130,7 @@ TEST(PlayerNamesTest, ARestOfFewerThanThreeBytesJoinsTheLineBeforeIt) {
 TEST(PlayerNamesTest, TwoByteCharactersStayWholeAndTextBeyondTheLastLineIsDropped) {
     // Eight two-byte characters of 13 pixels each: the eighth makes a line wider than 95.
     std::string name;
-    for (int i = 0; i < 40; ++i) name += "\xCF\xF3";  // 象
+    for (int i = 0; i < 40; ++i) name += Gbk("象");
     auto thirteen = [](std::string_view text) { return static_cast<int>(text.size() / 2) * 13; };
     const auto lines = WrapNameLines(name, 95, 4, thirteen);
     ASSERT_EQ(lines.size(), 4u);

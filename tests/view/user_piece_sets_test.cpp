@@ -12,6 +12,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/test_folder.h"
+#include "platform/command_ids.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(UserPieceSets, TenEntriesAtMostAndARemovedKeyIsReused) {
     // The removed set was the stored choice: the next start loads the small built-in set.
     settings.WriteSettingInt("Image", "PieceImageIndex", 45003);
     ASSERT_TRUE(RemoveUserPieceSet(settings, "45003"));
-    EXPECT_EQ(settings.ReadSettingInt("Image", "PieceImageIndex", 0), 32886);
+    EXPECT_EQ(settings.ReadSettingInt("Image", "PieceImageIndex", 0), platform::ID_PIECES_SMALL);
     EXPECT_EQ(ReadUserPieceSets(settings).size(), 9u);
     EXPECT_EQ(Add({"bh.png", "mm.png"}, PictureFormat::Png, {42, 42}, "/again/").key, "45003");
     // Another set's removal leaves the choice alone; a key that names no entry changes nothing.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "engine_error_matchers.h"
 #include "vyn/engine/memory_manager.h"
 #include "vyn/engine/values/engine_dates.h"
@@ -83,7 +84,7 @@ TEST(ValueCasts, TextSources) {
     RunRows({
         {"text to text", Text("abc"), bftVarchar, bftChar, Text("abc")},
         {"text to wide", Text("ab"), bftVarchar, bftWideVarchar, Wide(u"ab")},
-        {"GBK text to wide", Text("\xD6\xD0"), bftChar, bftWideChar, Wide(u"\u4E2D")},
+        {"GBK text to wide", Text(Gbk("中")), bftChar, bftWideChar, Wide(u"\u4E2D")},
         {"integer text", Text("-35"), bftVarchar, bftSignedInt32, Of<int32_t>(-35)},
         {"low bits kept", Text("300"), bftVarchar, bftUnsignedInt8, Of<uint8_t>(44)},
         {"64-bit parse", Text("9000000000"), bftVarchar, bftSignedInt64, Of<int64_t>(9000000000)},
@@ -105,7 +106,7 @@ TEST(ValueCasts, TextSources) {
         {"1", Text("1"), bftVarchar, bftLogical, Logical(true)},
         {"yes is false", Text("yes"), bftVarchar, bftLogical, Logical(false)},
         {"currency", Text("1.23456"), bftVarchar, bftCurrency, Of(1.2346)},
-        {"wide to text", Wide(u"\u4E2D"), bftWideVarchar, bftVarchar, Text("\xD6\xD0")},
+        {"wide to text", Wide(u"\u4E2D"), bftWideVarchar, bftVarchar, Text(Gbk("中"))},
         {"wide to integer", Wide(u"42"), bftWideChar, bftSignedInt32, Of<int32_t>(42)},
         {"wide to BLOB", Wide(u"a"), bftWideChar, bftBlob, Wide(u"a")},
     });

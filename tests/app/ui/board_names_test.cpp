@@ -12,7 +12,9 @@
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 #include "view/ui/clock_display.h"
@@ -24,8 +26,8 @@ using shell_test::PumpUntil;
 using namespace std::chrono_literals;
 
 // 象棋巫师(大师) and 象棋爱好者, the players of the GBK record.
-const std::string kRecordRed = "\xCF\xF3\xC6\xE5\xCE\xD7\xCA\xA6(\xB4\xF3\xCA\xA6)";
-const std::string kRecordBlack = "\xCF\xF3\xC6\xE5\xB0\xAE\xBA\xC3\xD5\xDF";
+const std::string kRecordRed = Gbk("象棋巫师(大师)");
+const std::string kRecordBlack = Gbk("象棋爱好者");
 
 class BoardNamesTest : public ShellFixture {
 protected:
@@ -122,7 +124,7 @@ TEST_F(BoardNamesTest, InAViewTooSmallTheBoardClocksAndNamesShrinkAndStayWhole) 
 
 TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
     StartWithRecord();
-    app->Frame()->OnCommand(33067);  // the clocks right of the board
+    app->Frame()->OnCommand(platform::ID_BOARD_BOTTOM_CLOCK);  // the clocks right of the board
     ASSERT_TRUE(PumpUntil([&] { return DisplayRect(0).left() > View().Geometry().m_rcBoard.right; }));
     EXPECT_LT(DisplayRect(0).top(), DisplayRect(1).top()) << "black's clock above red's";
     View().repaint();
@@ -135,7 +137,7 @@ TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
     EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.red), 40);
     EXPECT_LT(labels.black.icon.bottom, labels.red.icon.top);
 
-    app->Frame()->OnCommand(32818);  // turned by 180 degrees
+    app->Frame()->OnCommand(platform::ID_VIEW_ROTATE);  // turned by 180 degrees
     ASSERT_TRUE(PumpUntil([&] { return DisplayRect(1).top() < DisplayRect(0).top(); })) << "red's clock goes up";
     // The clocks keep the places the view gave the displays.
     const ClockRect* kept = app->Document()->Clocks().m_rcDisplay;
@@ -178,7 +180,7 @@ TEST_F(BoardNamesTest, ARecordWithAHugeNameOpensWithTheWindowAnswering) {
     ASSERT_NE(at, std::string::npos);
     // One ASCII letter first, so that a cut by byte count would fall inside a character.
     std::string huge = "A";
-    while (huge.size() < 20'000'000) huge += "\xCF\xF3";
+    while (huge.size() < 20'000'000) huge += Gbk("象");
     record.replace(at, redTag.size(), "[Red \"" + huge + "\"]");
     folder.write("huge name.pgn", record);
 

@@ -29,12 +29,15 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "engine/control/engine_wait.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 #include "view/ui/his_move_bar.h"
 #include "view/ui/history_model.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -195,8 +198,8 @@ private:
 // every move: the curve marks each new ply, the history lists the moves in the order played.
 TEST_F(BoardPlayTest, EachClickedMoveIsPaintedOnTheBoardAndReachesThePanes) {
     Start();
-    auto* history = dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(32801)->widget());
-    auto* curve = dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(32803)->widget());
+    auto* history = dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(ID_PANE_HISTORY)->widget());
+    auto* curve = dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(ID_PANE_CURVE)->widget());
     ASSERT_NE(history, nullptr);
     ASSERT_NE(curve, nullptr);
     PaintedPlies painted(View());
@@ -244,7 +247,8 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
         unsigned command;
         int ply;
     };
-    for (const Step step : {Step{32773, 4}, Step{32773, 3}, Step{32772, 1}, Step{32774, 2}, Step{32775, 5}}) {
+    for (const Step step : {Step{ID_GAME_PREVIOUS, 4}, Step{ID_GAME_PREVIOUS, 3}, Step{ID_GAME_FIRST, 1},
+                            Step{ID_GAME_NEXT, 2}, Step{ID_GAME_LAST, 5}}) {
         SCOPED_TRACE(step.command);
         app->Frame()->OnCommand(step.command);
         ASSERT_TRUE(
@@ -257,8 +261,8 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
         auto enabled = [&](unsigned id) { return app->Frame()->Action(id)->isEnabled(); };
         const bool back = step.ply > 1, forward = step.ply < 5;
         EXPECT_TRUE(PumpUntil([&] {
-            return enabled(32772) == back && enabled(32773) == back && enabled(32774) == forward &&
-                   enabled(32775) == forward;
+            return enabled(ID_GAME_FIRST) == back && enabled(ID_GAME_PREVIOUS) == back &&
+                   enabled(ID_GAME_NEXT) == forward && enabled(ID_GAME_LAST) == forward;
         })) << step.ply;
     }
     // The keys the menu items name do the same.

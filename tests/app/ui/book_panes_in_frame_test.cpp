@@ -21,10 +21,14 @@
 #include "book/book_slot.h"
 #include "book/book_slots.h"
 #include "book/ui/book_moves_pane.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "listed_book.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -38,15 +42,15 @@ protected:
 TEST_F(BookPanesInFrame, TheBookListFillsThePanesAtStartUp) {
     ListBook();
     Start();
-    CCurMoveBar* pane = PaneIn(32800);
+    CCurMoveBar* pane = PaneIn(ID_PANE_BOOK);
     ASSERT_NE(pane, nullptr);
-    ASSERT_NE(PaneIn(33118), nullptr);
+    ASSERT_NE(PaneIn(ID_PANE_AUX_BOOK), nullptr);
     EXPECT_EQ(pane->Selector()->count(), 2);
     EXPECT_EQ(pane->Selector()->itemText(1).toStdString(), "opening_zk01");
     const QAbstractItemModel* model = pane->Grid()->model();
     EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
     EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "30");
-    EXPECT_EQ(app->Frame()->Pane(32800)->windowTitle().toStdString(), "主库：01");
+    EXPECT_EQ(app->Frame()->Pane(ID_PANE_BOOK)->windowTitle().toStdString(), "主库：01");
 
     // A double click on the move hands it to the control thread as its pending move, which
     // wakes the thread: the move is played at once, as the user's own (with no engine loaded a
@@ -60,8 +64,9 @@ TEST_F(BookPanesInFrame, TheBookListFillsThePanesAtStartUp) {
 
 TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
     Start();
-    const std::pair<unsigned, const char*> commands[] = {
-        {33074, "开局库管理器"}, {32943, "开局/对局库制作工具"}, {33095, nullptr}};
+    const std::pair<unsigned, const char*> commands[] = {{ID_FILE_BOOK_MANAGER, "开局库管理器"},
+                                                         {ID_FILE_BUILD_BOOK, "开局/对局库制作工具"},
+                                                         {ID_FILE_ADD_TO_BOOK, nullptr}};
     for (const auto& [id, title] : commands) {
         QString shown;
         // Looks for the dialog once its own event loop runs, and closes it.
@@ -80,7 +85,7 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
         }
     }
     // Adding the game before any move was played says so.
-    EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
+    EXPECT_EQ(prompter.Asked().back().text, Gbk("还没走棋?"));
 }
 
 // The builder may merge into a book that is open (it asks first): once the builder is closed the
@@ -88,7 +93,7 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
 TEST_F(BookPanesInFrame, AfterTheBuilderTheBookPaneShowsTheBookAsItIsNow) {
     ListBook();
     Start();
-    const QAbstractItemModel* model = PaneIn(32800)->Grid()->model();
+    const QAbstractItemModel* model = PaneIn(ID_PANE_BOOK)->Grid()->model();
     ASSERT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "2");
     bool closed = false;
     QTimer closer;
@@ -101,7 +106,7 @@ TEST_F(BookPanesInFrame, AfterTheBuilderTheBookPaneShowsTheBookAsItIsNow) {
         dialog->close();
     });
     closer.start(10);
-    EXPECT_TRUE(app->Frame()->OnCommand(32943));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_FILE_BUILD_BOOK));
     closer.stop();
     ASSERT_TRUE(closed);
     EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
@@ -124,8 +129,8 @@ TEST_F(BookPanesInFrame, ShowingABookPaneFromTheMenuBringsItsTabToTheFront) {
     for (unsigned id : {33083u, 33118u}) {
         ASSERT_FALSE(frame->Pane(id)->isVisibleTo(frame)) << id;
         // The layout a user keeps: the pane in a tab behind the book pane.
-        frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(id));
-        frame->Pane(32800)->raise();
+        frame->tabifyDockWidget(frame->Pane(ID_PANE_BOOK), frame->Pane(id));
+        frame->Pane(ID_PANE_BOOK)->raise();
         QApplication::processEvents();
         frame->OnCommand(id);
         QApplication::processEvents();
@@ -140,28 +145,28 @@ TEST_F(BookPanesInFrame, TheAuxiliaryPaneClosedByItsOwnButtonStaysClosedAfterARe
     ListBook();
     Start();
     CMainFrame* frame = app->Frame();
-    frame->OnCommand(33118);
+    frame->OnCommand(ID_PANE_AUX_BOOK);
     QApplication::processEvents();
-    ASSERT_TRUE(frame->Pane(33118)->isVisibleTo(frame));
+    ASSERT_TRUE(frame->Pane(ID_PANE_AUX_BOOK)->isVisibleTo(frame));
     ASSERT_EQ(g_bPauseAuxBook, 0);
     // Behind another tab it is still open.
-    frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(33118));
-    frame->Pane(32800)->raise();
+    frame->tabifyDockWidget(frame->Pane(ID_PANE_BOOK), frame->Pane(ID_PANE_AUX_BOOK));
+    frame->Pane(ID_PANE_BOOK)->raise();
     QApplication::processEvents();
     EXPECT_EQ(g_bPauseAuxBook, 0);
-    frame->Pane(33118)->raise();
-    frame->Pane(33118)->close();
+    frame->Pane(ID_PANE_AUX_BOOK)->raise();
+    frame->Pane(ID_PANE_AUX_BOOK)->close();
     QApplication::processEvents();
     EXPECT_EQ(g_bPauseAuxBook, 1);
     Stop();
     Start();
-    EXPECT_FALSE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
+    EXPECT_FALSE(app->Frame()->Pane(ID_PANE_AUX_BOOK)->isVisibleTo(app->Frame()));
     EXPECT_EQ(g_bPauseAuxBook, 1);
     // The menu shows it again.
-    app->Frame()->OnCommand(33118);
+    app->Frame()->OnCommand(ID_PANE_AUX_BOOK);
     QApplication::processEvents();
     EXPECT_EQ(g_bPauseAuxBook, 0);
-    EXPECT_TRUE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
+    EXPECT_TRUE(app->Frame()->Pane(ID_PANE_AUX_BOOK)->isVisibleTo(app->Frame()));
 }
 
 // Adding the game to a book may write the position on the board (a game looked at from one of
@@ -183,7 +188,7 @@ TEST_F(BookPanesInFrame, AGameAddedToTheBookShowsItsRowAtThePositionOnTheBoard) 
     ASSERT_TRUE(shell_test::PumpUntil([] { return g_bDocOpened == 0; }));
     ASSERT_EQ(Doc().Game().m_nLastPly, 5);
     ASSERT_EQ(Doc().Game().m_nPly, 2);
-    const QAbstractItemModel* model = PaneIn(32800)->Grid()->model();
+    const QAbstractItemModel* model = PaneIn(ID_PANE_BOOK)->Grid()->model();
     auto rowOf = [&](const char* iccs) {
         for (int row = 0; row < model->rowCount(); ++row)
             if (model->data(model->index(row, 9)).toString() == QLatin1String(iccs)) return row;
@@ -203,7 +208,7 @@ TEST_F(BookPanesInFrame, AGameAddedToTheBookShowsItsRowAtThePositionOnTheBoard) 
         dialog->accept();
     });
     answer.start(10);
-    EXPECT_TRUE(app->Frame()->OnCommand(33095));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_FILE_ADD_TO_BOOK));
     answer.stop();
     ASSERT_TRUE(added);
     ASSERT_EQ(Sqlite3(folder.file("VYN/opening.vyn"),

@@ -12,6 +12,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "platform/window_messages.h"
 #include "platform/x11_hot_keys.h"
 #include "shell_fixture.h"
@@ -78,9 +79,7 @@ TEST_F(BossKeyTest, ARefusedKeyIsReportedAndNotStored) {
     refused = 5525 + 5;
     Choose(dialog, 0, 5);
     ASSERT_EQ(prompter.Asked().size(), 1u);
-    EXPECT_EQ(prompter.Asked()[0].text,
-              "\xB8\xC3\xC8\xAB\xBE\xD6\xC8\xC8\xBC\xFC\xD7\xA2\xB2\xE1\xCA\xA7\xB0\xDC\xA3\xAC"
-              "\xC7\xEB\xB8\xFC\xBB\xBB\xC9\xE8\xD6\xC3\xA3\xA1");
+    EXPECT_EQ(prompter.Asked()[0].text, Gbk("该全局热键注册失败，请更换设置！"));
     EXPECT_EQ(SettingFile().ReadSettingInt("GHotKey", "BossKey", 0), 4);
     EXPECT_EQ(dialog.Box(0)->currentIndex(), 4);
     EXPECT_EQ(registered.back(), 5529);  // the stored key holds again
@@ -103,7 +102,7 @@ TEST_F(BossKeyTest, TheBossKeyHidesTheWindowWithItsFloatingPanesAndBringsThemBac
     SettingFile().WriteSettingInt("GHotKey", "BossKey", 3);  // Ctrl+F3, identifier 5528
     Start();
     CMainFrame& frame = *app->Frame();
-    EmptyPane* book = frame.Pane(32800);
+    EmptyPane* book = frame.Pane(platform::ID_PANE_BOOK);
     book->setFloating(true);
     book->show();
     auto press = [&] { platform::MainBus().Send(&frame, platform::WM_HOTKEY, 5528); };

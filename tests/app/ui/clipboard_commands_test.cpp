@@ -27,6 +27,8 @@
 #include "view/ui/board_set_dialog.h"
 #include "view/ui/chess_view.h"
 
+using namespace platform::command_ids;
+
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace clipboard_commands_cases {
@@ -59,20 +61,20 @@ protected:
 TEST_F(ClipboardCommandsTest, CopiesPutTheGameOnTheClipboard) {
     OpenRecord();
     CChessGame& game = Game();
-    ASSERT_TRUE(Run(57634));
+    ASSERT_TRUE(Run(ID_EDIT_COPY));
     EXPECT_EQ(ClipboardGbk(), PositionFenText(game));
-    ASSERT_TRUE(Run(33139));
+    ASSERT_TRUE(Run(ID_EDIT_COPY_MOVES_FORMAT));
     EXPECT_EQ(ClipboardGbk(), EnginePositionLineText(game));
-    ASSERT_TRUE(Run(32788));
+    ASSERT_TRUE(Run(ID_EDIT_COPY_DHTMLXQ));
     EXPECT_EQ(ClipboardGbk(), DhtmlXQText(game, 0, game.m_nPly));
-    ASSERT_TRUE(Run(32851));
+    ASSERT_TRUE(Run(ID_EDIT_COPY_MOVES));
     EXPECT_EQ(ClipboardGbk(), MoveListText(game, game.m_nPly));
     // Nothing played yet: the copy says so and the clipboard keeps what it had.
     app->Document()->NewGame();
     ASSERT_TRUE(Run(platform::ID_VIEW_NEWPOSITION));
     SetClipboardGbk("kept");
-    ASSERT_TRUE(Run(32851));
-    ASSERT_TRUE(Run(32788));
+    ASSERT_TRUE(Run(ID_EDIT_COPY_MOVES));
+    ASSERT_TRUE(Run(ID_EDIT_COPY_DHTMLXQ));
     EXPECT_EQ(Asked(kNoMoveYetText), 2u);
     EXPECT_EQ(ClipboardGbk(), "kept");
 }
@@ -83,14 +85,14 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
     const std::string endFen = Game().GetFen(Game().m_nLastPly);
 
     SetClipboardGbk("3k5/9/9/9/9/9/9/4C4/9/4K4 b - - 0 1");
-    ASSERT_TRUE(Run(57637));
+    ASSERT_TRUE(Run(ID_EDIT_PASTE));
     EXPECT_EQ(Game().GetFen(Game().m_nPly), "3k5/9/9/9/9/9/9/4C4/9/4K4 b - - 0 1");
     EXPECT_EQ(app->View()->Copy().side, SIDE_BLACK);
     EXPECT_EQ(app->Document()->Flags().gameFromFile.load(), 0);
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
 
     SetClipboardGbk(dhtml);
-    ASSERT_TRUE(Run(57637));
+    ASSERT_TRUE(Run(ID_EDIT_PASTE));
     EXPECT_EQ(Game().m_nLastPly, 26);
     EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
     EXPECT_EQ(app->View()->Copy().lastPly, 26);
@@ -100,7 +102,7 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
     for (std::string text :
          {dhtml.substr(0, dhtml.find("[DhtmlXQ_binit]") + 40), std::string(300, 'x'), std::string("xyz/abc w")}) {
         SetClipboardGbk(text);
-        ASSERT_TRUE(Run(57637));
+        ASSERT_TRUE(Run(ID_EDIT_PASTE));
         EXPECT_EQ(Game().m_nLastPly, 26);
         EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
     }
@@ -109,7 +111,7 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
 
     g_nGameResult = RESULT_DRAW;
     SetClipboardGbk(std::string("[FEN \"") + START_FEN + "\"]\r\nh2e2 h9g7 ");
-    ASSERT_TRUE(Run(32852));
+    ASSERT_TRUE(Run(ID_EDIT_PASTE_MOVES));
     EXPECT_EQ(Game().m_nLastPly, 3);
     EXPECT_EQ(g_nGameResult.load(), RESULT_NONE);
     EXPECT_EQ(app->View()->Copy().ply, 3);
@@ -117,7 +119,7 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
     // Moves behind a position that cannot be read are refused too: the game stays.
     const std::string pasted = Game().GetFen(Game().m_nPly);
     SetClipboardGbk("[FEN \"rnbakabnr/9/1c5c1 w - - 0 1\"]\r\nh2e2 h9g7 ");
-    ASSERT_TRUE(Run(32852));
+    ASSERT_TRUE(Run(ID_EDIT_PASTE_MOVES));
     EXPECT_EQ(Asked(kPasteErrorText), 3u);
     EXPECT_EQ(Game().m_nLastPly, 3);
     EXPECT_EQ(Game().GetFen(Game().m_nPly), pasted);
@@ -133,10 +135,11 @@ TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
     // The board as shown, with the piece set shown: the small set, then the large one.
     std::filesystem::create_directory_symlink(BuildFolder() + "/bin/Piece", folder.file("Piece"));
     std::vector<QSize> sizes;
-    for (const auto& [set, king] : {std::pair{32886, "Piece/small/rk.bmp"}, {32885, "Piece/large/rk.png"}}) {
+    for (const auto& [set, king] :
+         {std::pair{ID_PIECES_SMALL, "Piece/small/rk.bmp"}, {ID_PIECES_LARGE, "Piece/large/rk.png"}}) {
         SCOPED_TRACE(set);
         app->View()->OnPieceSetCommand(set);
-        ASSERT_TRUE(Run(32789));
+        ASSERT_TRUE(Run(ID_EDIT_SAVE_BOARD_PICTURE));
         QImage bitmap;
         ASSERT_TRUE(bitmap.load(QString::fromStdString(folder.file("fen2board.bmp")), "BMP"));
         const ViewGeometry& geometry = app->View()->Geometry();
@@ -151,12 +154,12 @@ TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
         const QPoint middle(kingPicture.width() / 2, kingPicture.height() / 2);
         EXPECT_EQ(bitmap.pixel(QPoint(corner.x - geometry.m_rcBoard.left, corner.y - geometry.m_rcBoard.top) + middle),
                   kingPicture.pixel(middle) | 0xFF000000u);
-        SaveShot(bitmap, set == 32886 ? "board_picture_small_set" : "board_picture_large_set");
-        ASSERT_TRUE(Run(33125));
+        SaveShot(bitmap, set == ID_PIECES_SMALL ? "board_picture_small_set" : "board_picture_large_set");
+        ASSERT_TRUE(Run(ID_EDIT_COPY_BOARD_PICTURE));
         EXPECT_EQ(QApplication::clipboard()->image().size(), bitmap.size());
     }
     EXPECT_GT(sizes[1].width(), sizes[0].width() * 2);
-    ASSERT_TRUE(Run(33127));
+    ASSERT_TRUE(Run(ID_EDIT_SAVE_ANIMATED_RECORD));
     int error = 0;
     GifFileType* gif = DGifOpenFileName(folder.file("qvxn.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr);
@@ -167,7 +170,7 @@ TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
     // A cancelled dialog writes nothing.
     app->Contents()->Clipboard().SetChooseSavePath([](const auto&) { return std::optional<std::string>(); });
     std::filesystem::remove(folder.file("qvxn.gif"));
-    ASSERT_TRUE(Run(33127));
+    ASSERT_TRUE(Run(ID_EDIT_SAVE_ANIMATED_RECORD));
     EXPECT_FALSE(std::filesystem::exists(folder.file("qvxn.gif")));
 }
 
@@ -181,26 +184,26 @@ TEST_F(ClipboardCommandsTest, AppearanceCommandsAndTheirSettings) {
     OpenRecord();
     CChessView& view = *app->View();
     EXPECT_EQ(view.BackgroundPath(), folder.file("Background/001.jpg"));
-    ASSERT_TRUE(Run(32906));
+    ASSERT_TRUE(Run(ID_BOARD_NEXT_BACKGROUND));
     EXPECT_EQ(view.BackgroundPath(), folder.file("Background/002.png"));
-    ASSERT_TRUE(Run(32906));
+    ASSERT_TRUE(Run(ID_BOARD_NEXT_BACKGROUND));
     EXPECT_EQ(view.BackgroundPath(), folder.file("Background/001.jpg"));
 
-    ASSERT_TRUE(Run(32855));
+    ASSERT_TRUE(Run(ID_BOARD_TILE));
     EXPECT_EQ(view.Appearance().BackgroundMode(), kBackgroundTile);
-    ASSERT_TRUE(Run(32856));
+    ASSERT_TRUE(Run(ID_BOARD_STRETCH));
     EXPECT_EQ(view.Appearance().BackgroundMode(), kBackgroundStretch);
 
-    const bool coordinates = view.Appearance().IsOn(33094);
-    ASSERT_TRUE(Run(33094));
-    EXPECT_EQ(view.Appearance().IsOn(33094), !coordinates);
+    const bool coordinates = view.Appearance().IsOn(ID_BOARD_DRAW_GRID);
+    ASSERT_TRUE(Run(ID_BOARD_DRAW_GRID));
+    EXPECT_EQ(view.Appearance().IsOn(ID_BOARD_DRAW_GRID), !coordinates);
     EXPECT_EQ(SettingFile().ReadSettingInt("Image", "DrawCoord", -1), coordinates ? 0 : 1);
-    ASSERT_TRUE(Run(33064));
+    ASSERT_TRUE(Run(ID_BOARD_DRAW_ARROWS));
     EXPECT_EQ(SettingFile().ReadSettingInt("Image", "DrawArrow", -1), 1);
     SaveShot(app->Frame()->grab().toImage(), "frame_after_appearance_commands");
     // Shut-down keeps the background and the bottom clock's toggle.
-    ASSERT_TRUE(Run(32906));
-    ASSERT_TRUE(Run(33067));
+    ASSERT_TRUE(Run(ID_BOARD_NEXT_BACKGROUND));
+    ASSERT_TRUE(Run(ID_BOARD_BOTTOM_CLOCK));
     Stop();
     EXPECT_EQ(SettingFile().ReadSettingString("Image", "BackgroundName", ""), "Background/002.png");
     EXPECT_EQ(SettingFile().ReadSettingInt("Image", "BottomTimeCtrl", -1), 0);
@@ -221,7 +224,7 @@ TEST_F(ClipboardCommandsTest, TransparencyDialogSetsTheBoardsOpacity) {
         dialog->accept();
     });
     answer.start(20);
-    ASSERT_TRUE(Run(32905));
+    ASSERT_TRUE(Run(ID_BOARD_TRANSPARENCY));
     answer.stop();
     EXPECT_EQ(shown, before);
     EXPECT_EQ(view.Appearance().Transparency(), before == 120 ? 121 : 120);

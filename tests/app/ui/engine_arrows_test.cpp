@@ -17,13 +17,15 @@
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
+using namespace platform::command_ids;
+
 namespace {
 
 using shell_test::PumpUntil;
 
-constexpr unsigned kArrowToggle = 33064;
-constexpr unsigned kAnalysisMode = 32807;
-constexpr unsigned kNewGame = 57600;
+constexpr unsigned kArrowToggle = ID_BOARD_DRAW_ARROWS;
+constexpr unsigned kAnalysisMode = ID_ENGINE_ANALYSIS;
+constexpr unsigned kNewGame = ID_FILE_NEW;
 
 class EngineArrowsTest : public ShellFixture {
 protected:
@@ -121,7 +123,7 @@ TEST_F(EngineArrowsTest, OffAtFirstNothingIsDrawn) {
     ASSERT_NO_FATAL_FAILURE(StartWithEngine(0));
     EXPECT_EQ(g_bDrawArrow.load(), 0);
     app->Frame()->OnCommand(kAnalysisMode);
-    const auto* pane = static_cast<CEngineInfoBar*>(app->Frame()->Pane(32802)->widget());
+    const auto* pane = static_cast<CEngineInfoBar*>(app->Frame()->Pane(ID_PANE_ANALYSIS)->widget());
     ASSERT_TRUE(PumpUntil([&] { return pane->Model().Rows().Shown() >= 3; })) << "the engine analyses";
     EXPECT_EQ(View().ArrowMoves(), (std::pair<MOVE, MOVE>{0, 0}));
     app->Frame()->OnCommand(kArrowToggle);

@@ -17,6 +17,7 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "listed_book.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     MOVE PlayedAt(int ply) { return static_cast<MOVE>(Doc().Game().m_history[ply] & 0xFFFF); }
     // The user's answer for black: the first move of the list our rules build.
     std::string BookPaneCell(int row, int column) {
-        auto* pane = dynamic_cast<CCurMoveBar*>(app->Frame()->Pane(32800)->widget());
+        auto* pane = dynamic_cast<CCurMoveBar*>(app->Frame()->Pane(platform::ID_PANE_BOOK)->widget());
         const QAbstractItemModel* model = pane->Grid()->model();
         return model->data(model->index(row, column)).toString().toStdString();
     }

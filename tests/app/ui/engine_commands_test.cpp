@@ -22,7 +22,10 @@
 #include "clock/time_ctrl.h"
 #include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -39,7 +42,7 @@ TEST_F(EngineCommandsTest, TheEngineManagerCommandOpensTheManagerThroughTheContr
     auto seen = std::make_shared<bool>(false);
     OnModal(
         "EngineManageDialog", [](QDialog& dialog) { dialog.reject(); }, seen);
-    app->Frame()->OnCommand(32891);
+    app->Frame()->OnCommand(ID_ENGINE_MANAGER);
     ASSERT_TRUE(PumpUntil([&] { return *seen && g_nCtrlEvent == 0; }));
 }
 
@@ -57,7 +60,7 @@ TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysThe
             dialog.findChild<QPushButton*>("okButton")->click();
         },
         seen);
-    app->Frame()->OnCommand(32794);
+    app->Frame()->OnCommand(ID_ENGINE_LOAD);
     ASSERT_TRUE(PumpUntil([&] { return *seen && doc->Ctrl().IsEngineLoaded(1); }));
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "RedEnginePathName", ""), FairyStockfishPath());
     EXPECT_EQ(SettingFile().ReadSettingInt("Engines", "RedProtocol", 0), 2);
@@ -96,7 +99,7 @@ TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
             sheet.findChild<QPushButton*>("okButton")->click();
         },
         seen);
-    app->Frame()->OnCommand(32797);
+    app->Frame()->OnCommand(ID_ENGINE_SETTINGS);
     ASSERT_TRUE(*seen);
     const auto logHas = [&](const std::string& text) {
         return folder.read("EngineLog.htm").find(text) != std::string::npos;

@@ -15,11 +15,15 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -31,10 +35,8 @@ const char* const kDiesAtGo =
     "on ucci\nsay id name Dier\nsay ucciok\n"
     "on isready\nsay readyok\n"
     "on-prefix go\ncrash\n";
-const std::string kBlackReloadFailed =
-    "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
-const std::string kRedReloadFailed =
-    "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 红方引擎重载失败!
+const std::string kBlackReloadFailed = Gbk("黑方引擎重载失败!");
+const std::string kRedReloadFailed = Gbk("红方引擎重载失败!");
 
 class EngineFaultsTest : public ShellFixture {
 protected:
@@ -89,13 +91,13 @@ TEST_F(EngineFaultsTest, AnAnalysingEngineThatDiesForGoodLeavesTheBoardToTheUser
     const std::string dier = folder.addFakeEngine("dier", kDiesAtGo);
     Start();
     ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, 0, dier, nullptr), 0);
-    app->Frame()->OnCommand(32807);  // 分析模式
+    app->Frame()->OnCommand(ID_ENGINE_ANALYSIS);  // 分析模式
     ASSERT_TRUE(PumpUntil([&] { return Caption() == kRedReloadFailed; }, 120s)) << Caption();
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled() && Doc().Ctrl().IsEngineLoaded(1) == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_bAnalysis == 0 && g_nCtrlState == kStateIdle; }))
         << "analysis " << Doc().Ctrl().m_bAnalysis << ", state " << g_nCtrlState;
-    QAction* analysis = app->Frame()->Action(32807);
-    emit app->Frame()->MenuOf(32807)->aboutToShow();
+    QAction* analysis = app->Frame()->Action(ID_ENGINE_ANALYSIS);
+    emit app->Frame()->MenuOf(ID_ENGINE_ANALYSIS)->aboutToShow();
     EXPECT_FALSE(analysis->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));

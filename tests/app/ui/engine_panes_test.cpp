@@ -23,6 +23,8 @@
 #include "shell_fixture.h"
 #include "view/ui/mini_board.h"
 
+using namespace platform::command_ids;
+
 namespace {
 
 using shell_test::PumpUntil;
@@ -39,8 +41,12 @@ protected:
         Start();
         ASSERT_NE(app->Document()->Ctrl().m_nRunning.load(), 0);
     }
-    CEngineInfoBar* AnalysisPane() const { return static_cast<CEngineInfoBar*>(app->Frame()->Pane(32802)->widget()); }
-    CEngineBar* OutputPane() const { return static_cast<CEngineBar*>(app->Frame()->Pane(32979)->widget()); }
+    CEngineInfoBar* AnalysisPane() const {
+        return static_cast<CEngineInfoBar*>(app->Frame()->Pane(ID_PANE_ANALYSIS)->widget());
+    }
+    CEngineBar* OutputPane() const {
+        return static_cast<CEngineBar*>(app->Frame()->Pane(ID_PANE_ENGINE_OUTPUT)->widget());
+    }
 };
 
 // One start for both panes: two copies starting the engine at once on a loaded machine have
@@ -49,7 +55,7 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     StartWithEngine();
     CMainFrame* frame = app->Frame();
     frame->resize(1000, 800);
-    frame->OnCommand(32979);  // show the engine output pane
+    frame->OnCommand(ID_PANE_ENGINE_OUTPUT);  // show the engine output pane
     CEngineInfoBar* pane = AnalysisPane();
     ASSERT_NE(pane, nullptr);
     const QAbstractItemModel* model = pane->Grid()->model();
@@ -58,7 +64,7 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     EXPECT_EQ(pane->Grid()->columnWidth(0), 58);
     EXPECT_EQ(pane->Grid()->columnWidth(3), 64);
 
-    frame->OnCommand(32807);  // analysis mode
+    frame->OnCommand(ID_ENGINE_ANALYSIS);  // analysis mode
     ASSERT_TRUE(PumpUntil([&] { return pane->Model().Rows().Shown() >= 3; }));
     EXPECT_TRUE(app->Document()->Ctrl().m_bAnalysis);
     const int shown = pane->Model().Rows().Shown();
@@ -74,7 +80,7 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     EXPECT_EQ(static_cast<unsigned char>(line[0]) & 0x80, 0x80);
     QApplication::processEvents();
     SaveShot(frame->grab().toImage(), "engine_analysis_frame");
-    SaveShot(frame->Pane(32802)->grab().toImage(), "engine_analysis_pane");
+    SaveShot(frame->Pane(ID_PANE_ANALYSIS)->grab().toImage(), "engine_analysis_pane");
 
     // A double-click on a line replays it from the board's position.
     const std::string clicked = platform::QStringToGbk(model->index(0, 4).data().toString());
@@ -95,10 +101,10 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     EXPECT_EQ(frame->findChildren<CMiniBoard*>().size(), 1);
     preview->close();
 
-    platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
-    frame->OnCommand(57600);  // a new game ends the analysis
+    platform::MainBus().Send(frame->Pane(ID_PANE_ANALYSIS), platform::UM_ENGINEINFO_RESET);
+    frame->OnCommand(ID_FILE_NEW);  // a new game ends the analysis
     ASSERT_TRUE(PumpUntil([&] { return !app->Document()->Ctrl().m_bAnalysis; }));
-    platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
+    platform::MainBus().Send(frame->Pane(ID_PANE_ANALYSIS), platform::UM_ENGINEINFO_RESET);
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("*"));
     EXPECT_FALSE(model->index(0, 4).data().isValid());
@@ -115,16 +121,17 @@ TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     // Search progress without a variation stays out.
     EXPECT_FALSE(text.contains(QStringLiteral("currmove")));
     EXPECT_EQ(output->Edit()->palette().color(QPalette::Base), QColor(204, 255, 204));
-    frame->Pane(32979)->setFloating(true);
-    frame->Pane(32979)->resize(640, 320);
+    frame->Pane(ID_PANE_ENGINE_OUTPUT)->setFloating(true);
+    frame->Pane(ID_PANE_ENGINE_OUTPUT)->resize(640, 320);
     QApplication::processEvents();
-    SaveShot(frame->Pane(32979)->grab().toImage(), "engine_output_pane");
+    SaveShot(frame->Pane(ID_PANE_ENGINE_OUTPUT)->grab().toImage(), "engine_output_pane");
 
     // While the pane is hidden, lines are dropped.
-    frame->OnCommand(32979);
+    frame->OnCommand(ID_PANE_ENGINE_OUTPUT);
     ASSERT_FALSE(output->isVisible());
     const int before = output->Edit()->document()->blockCount();
-    platform::MainBus().Send(frame->Pane(32979), platform::UM_ENGINETEXT, 0, 0, std::string("info depth 1 pv h2e2"));
+    platform::MainBus().Send(frame->Pane(ID_PANE_ENGINE_OUTPUT), platform::UM_ENGINETEXT, 0, 0,
+                             std::string("info depth 1 pv h2e2"));
     EXPECT_EQ(output->Edit()->document()->blockCount(), before);
     EXPECT_EQ(g_nEngineTextSide, 1);
 }

@@ -26,20 +26,24 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
 #include "engine/engine_ctrl.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/scripted_prompter.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string kEngineName = "fairy-stockfish";
-const std::string kWaitingEngine = kEngineName + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // (未执子)
+const std::string kWaitingEngine = kEngineName + Gbk(" (未执子)");
 
 using shell_test::PumpUntil;
 
@@ -69,7 +73,7 @@ protected:
         Doc().Clocks().m_nDepth = 3;
     }
     void GiveTheEngineBlack() {
-        app->Frame()->OnCommand(32798);
+        app->Frame()->OnCommand(ID_ENGINE_PLAYS_BLACK);
         ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_BLACK; }));
     }
     std::string EngineStatus() const { return platform::QStringToGbk(app->Frame()->StatusPane(7)->text()); }
@@ -142,7 +146,7 @@ TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) 
     ASSERT_EQ(Doc().Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
     bool seen = false;
     AnswerTheLoadDialogWithBlacksEngine(1, seen);
-    app->Frame()->OnCommand(32794);
+    app->Frame()->OnCommand(ID_ENGINE_LOAD);
     ASSERT_TRUE(PumpUntil([&] { return seen && Doc().Ctrl().IsEngineLoaded(0) && g_nCtrlEvent == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return EngineStatus() == kWaitingEngine; })) << EngineStatus();
     EXPECT_TRUE(NamesAre("Player", "Player"));
@@ -173,7 +177,7 @@ public:
 protected:
     platform::Answer Show(const platform::Question& question) override {
         // 成功加载了引擎
-        if (question.text.rfind("\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8\xC1\xCB\xD2\xFD\xC7\xE6", 0) == 0)
+        if (question.text.rfind(Gbk("成功加载了引擎"), 0) == 0)
             for (int index = 0; index <= 7; ++index)
                 panes.push_back(platform::QStringToGbk(m_frame.StatusPane(index)->text()));
         return ScriptedPrompter::Show(question);
@@ -194,7 +198,7 @@ TEST_F(EngineSidesTest, AnotherEngineLoadedThroughTheDialogClearsTheOldEnginesSe
         folder.addFakeEngine("other", "on ucci\nsay id name Other\nsay ucciok\non isready\nsay readyok\n");
     ASSERT_EQ(Doc().Ctrl().AddEngine(other, nullptr), 2);
     ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
-    app->Frame()->OnCommand(32807);  // 分析模式
+    app->Frame()->OnCommand(ID_ENGINE_ANALYSIS);  // 分析模式
     auto pane = [&](int index) { return platform::QStringToGbk(app->Frame()->StatusPane(index)->text()); };
     ASSERT_TRUE(PumpUntil([&] { return pane(1).rfind("depth ", 0) == 0 && pane(2).rfind("score ", 0) == 0; }))
         << pane(1) << " / " << pane(2);
@@ -203,14 +207,14 @@ TEST_F(EngineSidesTest, AnotherEngineLoadedThroughTheDialogClearsTheOldEnginesSe
     platform::InstallPrompter(&atLoadBox);
     bool seen = false;
     AnswerTheLoadDialogWithBlacksEngine(2, seen);
-    app->Frame()->OnCommand(32794);
+    app->Frame()->OnCommand(ID_ENGINE_LOAD);
     const bool loaded =
         PumpUntil([&] { return seen && g_nCtrlEvent == 0 && Doc().Ctrl().CurrentPlayer(0).m_strName == "other"; });
     platform::InstallPrompter(&prompter);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(atLoadBox.panes.size(), 8u) << "the box that says the engine was loaded";
     for (int index = 0; index <= 4; ++index) EXPECT_EQ(atLoadBox.panes[index], "") << "status pane " << index;
-    EXPECT_EQ(atLoadBox.panes[7], "other (\xCE\xB4\xD6\xB4\xD7\xD3)");  // (未执子)
+    EXPECT_EQ(atLoadBox.panes[7], Gbk("other (未执子)"));
 }
 
 // A record opened while the engine plays black is there to be read: engine play stops, the
@@ -238,7 +242,7 @@ TEST_F(EngineSidesTest, OpeningARecordStopsEnginePlaySoTheRecordIsReadNotExtende
     }
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == recordEnd; }));
     // A later request served by the control thread shows that its passes went on meanwhile.
-    app->Frame()->OnCommand(32772);
+    app->Frame()->OnCommand(ID_GAME_FIRST);
     ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == 1; }));
     EXPECT_EQ(Doc().Game().m_nLastPly, recordEnd);
     EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
@@ -254,10 +258,10 @@ TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
     Start();
     const std::string engine = folder.addStrictEngine("thinker", "protocol ucci\nanswer-delay 600000\n");
     ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, engine, nullptr), 0);
-    QMenu* menu = app->Frame()->MenuOf(32809);
+    QMenu* menu = app->Frame()->MenuOf(ID_ENGINE_MOVE_NOW);
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
-    EXPECT_FALSE(app->Frame()->Action(32809)->isEnabled()) << "no engine plays yet";
+    EXPECT_FALSE(app->Frame()->Action(ID_ENGINE_MOVE_NOW)->isEnabled()) << "no engine plays yet";
     GiveTheEngineBlack();
     const int stepSeconds = Doc().Clocks().m_nStepTime / 1000;
     ASSERT_GE(stepSeconds, 200) << "the default step time of mode " << Doc().Clocks().m_nTimeMode;
@@ -267,8 +271,8 @@ TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
         ClickMove(FirstListedMove());
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 1 && g_bEngineThinking != 0; }));
         const auto asked = std::chrono::steady_clock::now();
-        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->Action(32809)->isEnabled(); }, 30s));
-        app->Frame()->Action(32809)->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->Action(ID_ENGINE_MOVE_NOW)->isEnabled(); }, 30s));
+        app->Frame()->Action(ID_ENGINE_MOVE_NOW)->trigger();
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 2; }, 120s)) << "the engine moved";
         const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked);
         EXPECT_LT(took.count(), stepSeconds / 4) << "well before its step time";
@@ -292,7 +296,7 @@ TEST_F(EngineSidesTest, TakingBackGivesTheUserTheirMoveAgainAndPlayGoesOnFromThe
     const uint64_t beforeUsersMove = before->m_key;
     const MOVE taken = static_cast<MOVE>(Doc().Game().m_history[3] & 0xFFFF);
 
-    ASSERT_TRUE(app->Frame()->OnCommand(32853));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_GAME_TAKEBACK));
     ASSERT_TRUE(PumpUntil([&] {
         return g_nCtrlEvent == 0 && Doc().PlayedPly() == 3 && Doc().Game().m_nSide == SIDE_RED;
     })) << "back at ply "

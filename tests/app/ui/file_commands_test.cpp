@@ -18,13 +18,17 @@
 #include "app/save_paths.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/net_game.h"
 #include "online/yt_session.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "play/move_relay.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -38,14 +42,13 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
     return false;
 }
 
-constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 打开文件失败
-constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";      // 保存文件失败
-constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";                     // 程序读取
-constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";             // 仅支持保存
-constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";                    // 尚未保存
-constexpr std::string_view kMadeCollection = "\xB8\xC4\xCE\xAA\xB6\xE0\xBE\xD6\xC6\xE5\xC6\xD7";  // 改为多局棋谱
-constexpr std::string_view kChangedSince =
-    "\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD0\xDE\xB8\xC4";  // 被其他程序修改
+const std::string kOpenFailed = Gbk("打开文件失败");
+const std::string kSaveFailed = Gbk("保存文件失败");
+const std::string kBadMoveStop = Gbk("程序读取");
+const std::string kSaveFormats = Gbk("仅支持保存");
+const std::string kSaveModified = Gbk("尚未保存");
+const std::string kMadeCollection = Gbk("改为多局棋谱");
+const std::string kChangedSince = Gbk("被其他程序修改");
 
 std::string ReadBytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,7 +150,7 @@ TEST_F(FileCommandsTest, SaveAsWritesEveryFormatThatReadsBackAsTheSameGame) {
                           {SAVE_FEN, "end", "end.fen"}};
     for (const Case& c : cases) {
         QStringList filters;
-        SaveThroughDialog(57604, folder.file(c.typed), c.entry, &filters);
+        SaveThroughDialog(ID_FILE_SAVE_AS, folder.file(c.typed), c.entry, &filters);
         EXPECT_EQ(filters.size(), kSaveFilterCount);
         const std::string written = folder.file(c.written);
         ASSERT_TRUE(std::filesystem::exists(written)) << c.written;
@@ -175,7 +178,7 @@ TEST_F(FileCommandsTest, SavingKeepsTheShownPlyAndSaveUsesTheRecordsOwnPath) {
     const std::string header = Doc().m_header.m_strEvent;
     while (game.m_nPly > 12) game.UndoMove();
     std::filesystem::remove(own);
-    app->Frame()->OnCommand(57603);  // no dialog: the record has its path
+    app->Frame()->OnCommand(ID_FILE_SAVE);  // no dialog: the record has its path
     EXPECT_TRUE(std::filesystem::exists(own));
     EXPECT_EQ(game.m_nPly, 12);
     EXPECT_EQ(Doc().m_header.m_strEvent, header);
@@ -201,7 +204,7 @@ TEST_F(FileCommandsTest, RefusalsAndFailuresAreReportedAndKeepTheGame) {
     EXPECT_EQ(Doc().m_strRecordPath, source);
 
     // The "all files" entry keeps a typed extension the program cannot write.
-    SaveThroughDialog(57604, folder.file("notes.txt"), SAVE_ANY);
+    SaveThroughDialog(ID_FILE_SAVE_AS, folder.file("notes.txt"), SAVE_ANY);
     EXPECT_TRUE(AskedAbout(prompter, kSaveFormats));
     EXPECT_FALSE(std::filesystem::exists(folder.file("notes.txt")));
 
@@ -214,10 +217,10 @@ TEST_F(FileCommandsTest, RefusalsAndFailuresAreReportedAndKeepTheGame) {
 
 TEST_F(FileCommandsTest, SaveOfANewGameAsksForAPath) {
     Start();
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0; }));
     EXPECT_EQ(Doc().m_strRecordPath, kNoRecordPath);
-    SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
+    SaveThroughDialog(ID_FILE_SAVE, folder.file("fresh"), SAVE_PGN);
     EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.pgn")));
 }
 
@@ -232,7 +235,7 @@ TEST_F(FileCommandsTest, ARecordSavedUnderANewNameKeepsItsHeaderAndANewGameGetsI
         const char* written;
     };
     for (const Case& c : {Case{SAVE_PGN, "copy.pgn"}, Case{SAVE_XQF, "copy.xqf"}, Case{SAVE_MXQ, "copy.mxq"}}) {
-        SaveThroughDialog(57604, folder.file("copy"), c.entry);
+        SaveThroughDialog(ID_FILE_SAVE_AS, folder.file("copy"), c.entry);
         CChessGame game;
         CChessRecord header;
         ASSERT_TRUE(header.ReadRecordFile(game, folder.file(c.written)).ok) << c.written;
@@ -247,9 +250,9 @@ TEST_F(FileCommandsTest, ARecordSavedUnderANewNameKeepsItsHeaderAndANewGameGetsI
     // written with the header of the game played here, not the record's.
     Open(folder.file("copy.pgn"));
     EXPECT_EQ(Doc().m_header.m_strRed, read.m_strRed);
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
-    SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
+    SaveThroughDialog(ID_FILE_SAVE, folder.file("fresh"), SAVE_PGN);
     CChessGame game;
     CChessRecord fresh;
     ASSERT_TRUE(fresh.ReadRecordFile(game, folder.file("fresh.pgn")).ok);
@@ -263,10 +266,10 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
     // The third move of the real game turned into one the rook cannot make.
     std::ifstream source(DataFolder() + "/pgn/chinese-notation-gbk.pgn", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(source)), {});
-    const std::string thirdMove = "\xB3\xB5\xD2\xBB\xBD\xF8\xD2\xBB";  // 车一进一
+    const std::string thirdMove = Gbk("车一进一");
     const std::size_t at = text.find(thirdMove);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, thirdMove.size(), "\xB3\xB5\xD2\xBB\xBD\xF8\xBE\xC5");  // 车一进九
+    text.replace(at, thirdMove.size(), Gbk("车一进九"));
     folder.write("bad.pgn", text);
 
     const std::size_t asked = prompter.Asked().size();
@@ -292,7 +295,7 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
 
     // New, and the user stays: the game is there still.
     prompter.Expect(platform::Answer::Cancel);
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     EXPECT_EQ(AskedToSave(), 1);
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(g_bNewDocument, 0);
@@ -300,14 +303,14 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
 
     // New, and the user lets the game go: a new game.
     prompter.Expect(platform::Answer::No);
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
     EXPECT_EQ(AskedToSave(), 2);
 
     // A record as it was opened: a new game asks nothing.
     const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     Open(record);
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
     EXPECT_EQ(AskedToSave(), 2);
 
@@ -352,7 +355,7 @@ TEST_F(FileCommandsTest, APlatformGameTheProgramSavedIsNoUnsavedGame) {
         EXPECT_NE(saved.find("MXQGAME/"), std::string::npos) << saved;
         EXPECT_EQ(saved.substr(saved.size() - 4), style == 0 ? ".pgn" : ".mxq");
         if (style == 0) {
-            app->Frame()->OnCommand(57600);
+            app->Frame()->OnCommand(ID_FILE_NEW);
             ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
             EXPECT_EQ(AskedToSave(), 0);
             continue;
@@ -362,7 +365,7 @@ TEST_F(FileCommandsTest, APlatformGameTheProgramSavedIsNoUnsavedGame) {
         ASSERT_NO_FATAL_FAILURE(ClickMove(reply));
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }));
         prompter.Expect(platform::Answer::Cancel);
-        app->Frame()->OnCommand(57600);
+        app->Frame()->OnCommand(ID_FILE_NEW);
         EXPECT_EQ(AskedToSave(), 1);
         for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
         // Back to the saved game: closing the program asks nothing.
@@ -387,7 +390,7 @@ TEST_F(FileCommandsTest, SavingWhenAskedWritesTheGameAndTheCommandGoesOn) {
     // New: saved, then the new game.
     prompter.Expect(platform::Answer::Yes);
     const auto saved = AnswerFileDialog("SaveRecordDialog", folder.file("played"));
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     EXPECT_TRUE(*saved);
     EXPECT_EQ(AskedToSave(), 1);
     EXPECT_EQ(MovesIn(folder.file("played.pgn")), std::vector<MOVE>{first});
@@ -396,7 +399,7 @@ TEST_F(FileCommandsTest, SavingWhenAskedWritesTheGameAndTheCommandGoesOn) {
     EXPECT_EQ(Doc().m_strRecordPath, kNoRecordPath);
 
     // Nothing played since: new asks nothing, and the saved file stays as it was.
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0; }));
     EXPECT_EQ(AskedToSave(), 1);
     EXPECT_EQ(MovesIn(folder.file("played.pgn")), std::vector<MOVE>{first});
@@ -463,10 +466,10 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     auto saveAsked = std::make_shared<bool>(false);
     shell_test::OnModal(
         "SaveRecordDialog", [](QDialog& dialog) { dialog.reject(); }, saveAsked);
-    app->Frame()->OnCommand(57603);
+    app->Frame()->OnCommand(ID_FILE_SAVE);
     ASSERT_TRUE(PumpUntil([&] { return *saveAsked; }));
     EXPECT_FALSE(Doc().OnSaveDocument(collection));
-    EXPECT_TRUE(AskedAbout(prompter, "\xb1\xa3\xb4\xe6\xbb\xe1\xd6\xbb\xc1\xf4\xcf\xc2"));  // 保存会只留下
+    EXPECT_TRUE(AskedAbout(prompter, Gbk("保存会只留下")));
     EXPECT_EQ(ReadBytesOf(collection), before);
     // Saved under a new name, it is a file of one game that reads back as game 562.
     ASSERT_TRUE(Doc().OnSaveDocument(folder.file("game562.pgn")));
@@ -519,7 +522,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
     ASSERT_TRUE(record.ReadRecordFile(read, own).ok);
     ASSERT_EQ(record.m_nGamesInFile, 3);
 
-    app->Frame()->OnCommand(57603);
+    app->Frame()->OnCommand(ID_FILE_SAVE);
     EXPECT_EQ(AskedWith(prompter, kMadeCollection), 1);
     EXPECT_EQ(ReadBytesOf(own), grown);
     EXPECT_EQ(Doc().m_strRecordPath, own);
@@ -531,7 +534,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
     ASSERT_NO_FATAL_FAILURE(ClickMove(move));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 1; }));
     prompter.Expect(platform::Answer::Yes);
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     EXPECT_EQ(AskedToSave(), 1);
     EXPECT_EQ(AskedWith(prompter, kMadeCollection), 2);
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -548,7 +551,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
             QMetaObject::invokeMethod(&dialog, "accept");
         },
         edited);
-    app->Frame()->OnCommand(32965);
+    app->Frame()->OnCommand(ID_FILE_EDIT_HEADER);
     EXPECT_TRUE(*edited);
     EXPECT_EQ(AskedWith(prompter, kMadeCollection), 3);
     EXPECT_EQ(ReadBytesOf(own), grown);
@@ -578,18 +581,18 @@ TEST_F(FileCommandsTest, AFileChangedSinceItWasOpenedIsSavedOverOnlyWhenTheUserA
     ASSERT_NE(MovesIn(own), shown);
 
     prompter.Expect(platform::Answer::No);
-    app->Frame()->OnCommand(57603);
+    app->Frame()->OnCommand(ID_FILE_SAVE);
     ASSERT_EQ(AskedWith(prompter, kChangedSince), 1);
     EXPECT_EQ(prompter.Asked().back().buttons, platform::Buttons::YesNo);
     EXPECT_EQ(ReadBytesOf(own), theirs);
 
     prompter.Expect(platform::Answer::Yes);
-    app->Frame()->OnCommand(57603);
+    app->Frame()->OnCommand(ID_FILE_SAVE);
     EXPECT_EQ(AskedWith(prompter, kChangedSince), 2);
     EXPECT_EQ(MovesIn(own), shown);
 
     const std::size_t asked = prompter.Asked().size();
-    app->Frame()->OnCommand(57603);
+    app->Frame()->OnCommand(ID_FILE_SAVE);
     EXPECT_EQ(prompter.Asked().size(), asked);
     EXPECT_EQ(MovesIn(own), shown);
 }
@@ -627,7 +630,7 @@ TEST_F(FileCommandsTest, AFileTooLargeForAGameIsReportedForWhatItIs) {
     folder.write("large.xqf", "XQ");
     std::filesystem::resize_file(large, (64u << 20) + 1);
     EXPECT_FALSE(Doc().OnOpenDocument(large));
-    EXPECT_TRUE(AskedAbout(prompter, "\xb3\xac\xb9\xfd 64 MB"));  // 超过 64 MB
+    EXPECT_TRUE(AskedAbout(prompter, Gbk("超过 64 MB")));
     EXPECT_FALSE(AskedAbout(prompter, kOpenFailed));
     EXPECT_EQ(g_bDocOpened, 0);
 }

@@ -15,6 +15,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "book/ui/book_moves_pane.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_P(FirstRunBookToolBar, EveryButtonShowsAtThePanesFirstWidth) {
         // The auxiliary pane starts hidden; shown, it takes the width the book pane has.
         const bool shownAtFirst = dock->isVisibleTo(frame);
         if (!shownAtFirst) {
-            dock->resize(frame->Pane(32800)->width(), dock->height());
+            dock->resize(frame->Pane(platform::ID_PANE_BOOK)->width(), dock->height());
             dock->show();
             QApplication::processEvents();
         }

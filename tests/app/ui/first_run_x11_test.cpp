@@ -12,9 +12,12 @@
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 #include "running_copy.h"
 #include "saved_layout.h"
 #include "xvfb_display.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -43,7 +46,7 @@ protected:
 // every row in an overflow button.
 constexpr int kRoomForToolBarRows = 1080;
 
-constexpr unsigned kCurvePane = 32803;
+constexpr unsigned kCurvePane = ID_PANE_CURVE;
 // A curve with its scale and a few moves' columns; the pane was once a 20-pixel strip.
 constexpr int kUsableCurveHeight = 60;
 
@@ -78,9 +81,10 @@ TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test,
-                         ::testing::Values(Screen{1366, 768, 32886}, Screen{1600, 1000, 32884},
-                                           Screen{1920, 1080, 32884}, Screen{2560, 1600, 32886, 2},
-                                           Screen{1920, 1080, 32886, 2}, Screen{1600, 1000, 32886, 2}),
+                         ::testing::Values(Screen{1366, 768, ID_PIECES_SMALL}, Screen{1600, 1000, ID_PIECES_MIDDLE},
+                                           Screen{1920, 1080, ID_PIECES_MIDDLE}, Screen{2560, 1600, ID_PIECES_SMALL, 2},
+                                           Screen{1920, 1080, ID_PIECES_SMALL, 2},
+                                           Screen{1600, 1000, ID_PIECES_SMALL, 2}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (info.param.scale > 1 ? "_scale_" + std::to_string(info.param.scale) : "");

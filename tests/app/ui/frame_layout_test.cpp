@@ -31,6 +31,8 @@
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
+using namespace platform::command_ids;
+
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace frame_layout_cases {
@@ -95,19 +97,19 @@ TEST_F(FrameLayoutTest, EachPresetFillsTheCombosOfItsBarsAsStartUpDoes) {
     Start();
     const std::map<unsigned, ComboContents> atStart = Combos(false);
     const ComboContents schemes{{"first@@01", "second@@02"}, 1};
-    ASSERT_EQ(atStart.at(33035), schemes);
-    ASSERT_EQ(atStart.at(33072).current, 3);
+    ASSERT_EQ(atStart.at(ID_LINK_SCHEME_COMBO), schemes);
+    ASSERT_EQ(atStart.at(ID_ENGINE_THREADS_COMBO).current, 3);
 
     for (unsigned preset : {33051u, 33052u, 33068u, 33053u, 33050u}) {
         SCOPED_TRACE(preset);
         // Choices made since start-up are what the preset puts back.
-        Frame().Combo(33072)->setCurrentIndex(0);
+        Frame().Combo(ID_ENGINE_THREADS_COMBO)->setCurrentIndex(0);
         ASSERT_TRUE(Frame().OnCommand(preset));
         const std::map<unsigned, ComboContents> shown = Combos(true);
-        EXPECT_FALSE(shown.empty() && preset != 33053);
+        EXPECT_FALSE(shown.empty() && preset != ID_LAYOUT_LEAGUE);
         for (const auto& [id, contents] : shown) EXPECT_EQ(contents, atStart.at(id)) << id;
-        if (preset == 33051 || preset == 33050) {
-            EXPECT_EQ(shown.at(33035), schemes);
+        if (preset == ID_LAYOUT_SCREEN_LINK || preset == ID_LAYOUT_DEFAULT) {
+            EXPECT_EQ(shown.at(ID_LINK_SCHEME_COMBO), schemes);
         }
         EXPECT_EQ(g_connScheme.Get().scheme.vname, "second");
     }
@@ -116,21 +118,21 @@ TEST_F(FrameLayoutTest, EachPresetFillsTheCombosOfItsBarsAsStartUpDoes) {
 TEST_F(FrameLayoutTest, PresetsPutThePanesBackAndShowTheirWorksPane) {
     Start();
     CMainFrame& frame = Frame();
-    frame.Pane(32802)->hide();
-    frame.Pane(32803)->setFloating(true);
-    frame.Pane(32979)->show();
-    frame.addDockWidget(Qt::LeftDockWidgetArea, frame.Pane(32801));
+    frame.Pane(ID_PANE_ANALYSIS)->hide();
+    frame.Pane(ID_PANE_CURVE)->setFloating(true);
+    frame.Pane(ID_PANE_ENGINE_OUTPUT)->show();
+    frame.addDockWidget(Qt::LeftDockWidgetArea, frame.Pane(ID_PANE_HISTORY));
     Settle();
 
-    ASSERT_TRUE(frame.OnCommand(33050));
+    ASSERT_TRUE(frame.OnCommand(ID_LAYOUT_DEFAULT));
     Settle();
     for (unsigned id : {32803u, 32800u, 32801u, 32802u}) EXPECT_TRUE(frame.Pane(id)->isVisibleTo(&frame)) << id;
-    EXPECT_FALSE(frame.Pane(32803)->isFloating());
-    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32803)), Qt::RightDockWidgetArea);
-    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32801)), Qt::RightDockWidgetArea);
-    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32802)), Qt::BottomDockWidgetArea);
-    EXPECT_FALSE(frame.Pane(32979)->isVisibleTo(&frame));
-    EXPECT_TRUE(frame.tabifiedDockWidgets(frame.Pane(32800)).contains(frame.Pane(32801)));
+    EXPECT_FALSE(frame.Pane(ID_PANE_CURVE)->isFloating());
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(ID_PANE_CURVE)), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(ID_PANE_HISTORY)), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(ID_PANE_ANALYSIS)), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(frame.Pane(ID_PANE_ENGINE_OUTPUT)->isVisibleTo(&frame));
+    EXPECT_TRUE(frame.tabifiedDockWidgets(frame.Pane(ID_PANE_BOOK)).contains(frame.Pane(ID_PANE_HISTORY)));
 
     struct Case {
         unsigned preset;
@@ -138,10 +140,12 @@ TEST_F(FrameLayoutTest, PresetsPutThePanesBackAndShowTheirWorksPane) {
         std::vector<unsigned> hidden;
     };
     const Case cases[] = {
-        {33053, {32804, 32800}, {32962, 32998, 32990}},
-        {33052, {32962, 32998, 32800}, {32804, 32990}},
-        {33068, {32990, 32800}, {32804, 32962, 32998}},
-        {33051, {32800, 32802}, {32804, 32962, 32998, 32990}},
+        {ID_LAYOUT_LEAGUE, {ID_PANE_LEAGUE, ID_PANE_BOOK}, {ID_PANE_YT_INFO, ID_PANE_YT_TABLES, ID_PANE_LAN}},
+        {ID_LAYOUT_ONLINE, {ID_PANE_YT_INFO, ID_PANE_YT_TABLES, ID_PANE_BOOK}, {ID_PANE_LEAGUE, ID_PANE_LAN}},
+        {ID_LAYOUT_LAN, {ID_PANE_LAN, ID_PANE_BOOK}, {ID_PANE_LEAGUE, ID_PANE_YT_INFO, ID_PANE_YT_TABLES}},
+        {ID_LAYOUT_SCREEN_LINK,
+         {ID_PANE_BOOK, ID_PANE_ANALYSIS},
+         {ID_PANE_LEAGUE, ID_PANE_YT_INFO, ID_PANE_YT_TABLES, ID_PANE_LAN}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -174,8 +178,8 @@ TEST_F(FrameLayoutTest, AWindowLeftPartlyOffTheScreenComesBackWhole) {
 
 TEST_F(FrameLayoutTest, ToolbarButtonsFollowTheLinkWithNoMenuOpened) {
     Start();
-    QAction* start = Frame().Action(33031);
-    QAction* stop = Frame().Action(33032);
+    QAction* start = Frame().Action(ID_LINK_GENERIC_REQUEST);
+    QAction* stop = Frame().Action(ID_LINK_STOP_REQUEST);
     ASSERT_TRUE(PumpUntil([&] { return start->isEnabled() && !stop->isEnabled(); }));
     g_bLinkActive = 1;  // as a link's start sets it on the control thread
     EXPECT_TRUE(PumpUntil([&] { return !start->isEnabled() && stop->isEnabled(); }));
@@ -242,7 +246,7 @@ int LightnessSpread(const QImage& picture, const QRect& part) {
 TEST_F(FrameLayoutTest, EveryLookKeepsThePanesTextsReadable) {
     Start();
     // The cloud pane has nothing before an answer of the service; a row as an answer fills it.
-    auto* cloud = Frame().Pane(33083)->findChild<QTableWidget*>(QStringLiteral("NetVynGrid"));
+    auto* cloud = Frame().Pane(ID_PANE_CLOUD)->findChild<QTableWidget*>(QStringLiteral("NetVynGrid"));
     ASSERT_TRUE(cloud);
     cloud->setItem(0, 1, new QTableWidgetItem(QStringLiteral("炮二平五")));
     for (QTextEdit* log : Frame().findChildren<QTextEdit*>())
@@ -290,7 +294,7 @@ TEST_F(FrameLayoutTest, EveryLookKeepsThePanesTextsReadable) {
 TEST_F(FrameLayoutTest, TheToolbarsSchemeFollowsTheStoredChoiceWhenTheLinkStarts) {
     ASSERT_NO_FATAL_FAILURE(StoreSchemes({"first", "second", "third"}));
     Start();
-    QComboBox* schemes = Frame().Combo(33035);
+    QComboBox* schemes = Frame().Combo(ID_LINK_SCHEME_COMBO);
     ASSERT_EQ(schemes->count(), 3);
     ASSERT_EQ(schemes->currentIndex(), 0);
     SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 2);
@@ -317,8 +321,8 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
         bool operator==(const Layout&) const = default;
     };
     auto layout = [&] {
-        return Layout{app->View()->size(), Frame().Pane(32803)->width(), Frame().Pane(32800)->width(),
-                      Frame().Pane(32800)->height(), Frame().Pane(32802)->height()};
+        return Layout{app->View()->size(), Frame().Pane(ID_PANE_CURVE)->width(), Frame().Pane(ID_PANE_BOOK)->width(),
+                      Frame().Pane(ID_PANE_BOOK)->height(), Frame().Pane(ID_PANE_ANALYSIS)->height()};
     };
     auto print = [](const Layout& l) {
         return std::to_string(l.board.width()) + "x" + std::to_string(l.board.height()) + " side " +
@@ -330,8 +334,8 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
     Frame().showMaximized();
     ASSERT_TRUE(PumpUntil(maximised));
     // The user widens the side panes and lowers the analysis pane.
-    Frame().resizeDocks({Frame().Pane(32803)}, {260}, Qt::Horizontal);
-    Frame().resizeDocks({Frame().Pane(32802)}, {110}, Qt::Vertical);
+    Frame().resizeDocks({Frame().Pane(ID_PANE_CURVE)}, {260}, Qt::Horizontal);
+    Frame().resizeDocks({Frame().Pane(ID_PANE_ANALYSIS)}, {110}, Qt::Vertical);
     Settle();
     const Layout left = layout();
     ASSERT_EQ(left.curveWidth, 260);
@@ -360,7 +364,7 @@ TEST_F(FrameLayoutTest, TheStatusBarComesBackAsLeft) {
         SCOPED_TRACE(shown);
         Start();
         ASSERT_NE(Frame().statusBar()->isVisible(), shown);
-        ASSERT_TRUE(Frame().OnCommand(59393));
+        ASSERT_TRUE(Frame().OnCommand(ID_VIEW_STATUS_BAR));
         ASSERT_EQ(Frame().statusBar()->isVisible(), shown);
         Stop();
         Start();
@@ -376,7 +380,8 @@ TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
         int analysisHeight = 0;
     };
     auto sizes = [&] {
-        return Sizes{Frame().Pane(32801)->width(), Frame().Pane(32803)->height(), Frame().Pane(32802)->height()};
+        return Sizes{Frame().Pane(ID_PANE_HISTORY)->width(), Frame().Pane(ID_PANE_CURVE)->height(),
+                     Frame().Pane(ID_PANE_ANALYSIS)->height()};
     };
     auto expectNear = [](const Sizes& got, const Sizes& left) {
         EXPECT_NEAR(got.sideWidth, left.sideWidth, 3);
@@ -387,11 +392,11 @@ TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
     const QRect room = FreeArea();
     Frame().resize(room.width() * 9 / 10, room.height() * 9 / 10);
     Settle();
-    Frame().Pane(32801)->raise();  // the move list in front of the book pane
+    Frame().Pane(ID_PANE_HISTORY)->raise();  // the move list in front of the book pane
     Settle();
-    Frame().resizeDocks({Frame().Pane(32801)}, {460}, Qt::Horizontal);
-    Frame().resizeDocks({Frame().Pane(32803), Frame().Pane(32801)}, {90, 300}, Qt::Vertical);
-    Frame().resizeDocks({Frame().Pane(32802)}, {200}, Qt::Vertical);
+    Frame().resizeDocks({Frame().Pane(ID_PANE_HISTORY)}, {460}, Qt::Horizontal);
+    Frame().resizeDocks({Frame().Pane(ID_PANE_CURVE), Frame().Pane(ID_PANE_HISTORY)}, {90, 300}, Qt::Vertical);
+    Frame().resizeDocks({Frame().Pane(ID_PANE_ANALYSIS)}, {200}, Qt::Vertical);
     Settle();
     Sizes left = sizes();
     ASSERT_NEAR(left.sideWidth, 460, 3);
@@ -402,11 +407,11 @@ TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
         Start();
         Settle();
         ASSERT_FALSE(Frame().isMaximized());
-        ASSERT_TRUE(Frame().Pane(32801)->isVisible());
+        ASSERT_TRUE(Frame().Pane(ID_PANE_HISTORY)->isVisible());
         expectNear(sizes(), left);
         SaveShot(Frame().grab().toImage(), "frame_normal_sizes_" + std::to_string(wanted));
         // The user drags the side panes again before closing.
-        Frame().resizeDocks({Frame().Pane(32801)}, {wanted}, Qt::Horizontal);
+        Frame().resizeDocks({Frame().Pane(ID_PANE_HISTORY)}, {wanted}, Qt::Horizontal);
         Settle();
         left = sizes();
         ASSERT_NEAR(left.sideWidth, wanted, 3);

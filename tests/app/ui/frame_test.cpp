@@ -26,10 +26,13 @@
 #include "clock/search_ctrl.h"
 #include "engine/engine_output.h"
 #include "online/lan_texts.h"
+#include "platform/command_ids.h"
 #include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -44,12 +47,18 @@ struct ExpectedPane {
 // of one group under the curve pane (the cloud and game database panes are hidden by the
 // first-run notice); the analysis pane is at the bottom.
 const ExpectedPane kPanes[] = {
-    {32803, "局势", Qt::RightDockWidgetArea, true},          {32800, "开局库", Qt::RightDockWidgetArea, true},
-    {33118, "辅库", Qt::RightDockWidgetArea, false},         {32801, "棋谱", Qt::RightDockWidgetArea, true},
-    {33083, "云库", Qt::RightDockWidgetArea, false},         {33004, "对局库", Qt::RightDockWidgetArea, false},
-    {32804, "联赛", Qt::RightDockWidgetArea, false},         {32962, "弈天信息", Qt::RightDockWidgetArea, false},
-    {32998, "弈天对阵表", Qt::RightDockWidgetArea, false},   {32979, "引擎信息", Qt::RightDockWidgetArea, false},
-    {32990, "联网对弈信息", Qt::RightDockWidgetArea, false}, {32802, "思考细节", Qt::BottomDockWidgetArea, true},
+    {ID_PANE_CURVE, "局势", Qt::RightDockWidgetArea, true},
+    {ID_PANE_BOOK, "开局库", Qt::RightDockWidgetArea, true},
+    {ID_PANE_AUX_BOOK, "辅库", Qt::RightDockWidgetArea, false},
+    {ID_PANE_HISTORY, "棋谱", Qt::RightDockWidgetArea, true},
+    {ID_PANE_CLOUD, "云库", Qt::RightDockWidgetArea, false},
+    {ID_PANE_GAMEDB, "对局库", Qt::RightDockWidgetArea, false},
+    {ID_PANE_LEAGUE, "联赛", Qt::RightDockWidgetArea, false},
+    {ID_PANE_YT_INFO, "弈天信息", Qt::RightDockWidgetArea, false},
+    {ID_PANE_YT_TABLES, "弈天对阵表", Qt::RightDockWidgetArea, false},
+    {ID_PANE_ENGINE_OUTPUT, "引擎信息", Qt::RightDockWidgetArea, false},
+    {ID_PANE_LAN, "联网对弈信息", Qt::RightDockWidgetArea, false},
+    {ID_PANE_ANALYSIS, "思考细节", Qt::BottomDockWidgetArea, true},
 };
 
 std::vector<unsigned> Commands(const QToolBar* bar) {
@@ -73,10 +82,10 @@ TEST_F(FrameTest, PanesHaveTheirCaptionsPlacesAndFirstVisibility) {
         EXPECT_EQ(pane->isVisibleTo(frame), expected.visible);
     }
     // One tab group under the curve pane holds the ten right-hand panes.
-    const QList<QDockWidget*> tabs = frame->tabifiedDockWidgets(frame->Pane(32800));
+    const QList<QDockWidget*> tabs = frame->tabifiedDockWidgets(frame->Pane(ID_PANE_BOOK));
     EXPECT_EQ(tabs.size(), 9);
-    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(32803)).isEmpty());
-    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(32802)).isEmpty());
+    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(ID_PANE_CURVE)).isEmpty());
+    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(ID_PANE_ANALYSIS)).isEmpty());
 }
 
 TEST_F(FrameTest, ToolBarsCarryTheirCommandsAndCombos) {
@@ -91,23 +100,23 @@ TEST_F(FrameTest, ToolBarsCarryTheirCommandsAndCombos) {
         EXPECT_EQ(frame->ToolBarNamed(name)->isVisibleTo(frame), shown);
     }
     // The engine bar's combo boxes after a reset: "stop" in the command box, 1..128 threads.
-    QComboBox* command = frame->Combo(32967);
+    QComboBox* command = frame->Combo(ID_ENGINE_COMMAND_COMBO);
     ASSERT_NE(command, nullptr);
     EXPECT_TRUE(command->isEditable());
     EXPECT_EQ(command->currentText(), "stop");
     EXPECT_EQ(command->width(), 50);
-    QComboBox* threads = frame->Combo(33072);
+    QComboBox* threads = frame->Combo(ID_ENGINE_THREADS_COMBO);
     ASSERT_NE(threads, nullptr);
     EXPECT_EQ(threads->count(), 128);
     EXPECT_EQ(threads->itemText(127), "128");
-    EXPECT_EQ(frame->Combo(33044)->width(), 97);
+    EXPECT_EQ(frame->Combo(ID_ENGINE_SWITCH_COMBO)->width(), 97);
     const std::vector<QString> onlinePlaces{"去休闲厅", "去聚义堂", "去岳阳楼", "去大理国", "去星海湖", "去白驼山",
                                             "去桃花岛", "去大京都", "去IXPA",   "去黑龙潭", "去碧桂园", "去华山"};
-    QComboBox* place = frame->Combo(32994);
+    QComboBox* place = frame->Combo(ID_YT_ROOM_COMBO);
     ASSERT_EQ(place->count(), 12);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(place->itemText(i), onlinePlaces[i]);
-    EXPECT_EQ(frame->Combo(33036)->itemText(2), QString::fromUtf8("观战(红走)"));
-    EXPECT_EQ(frame->Combo(32988)->count(), 4);
+    EXPECT_EQ(frame->Combo(ID_LINK_SIDE_COMBO)->itemText(2), QString::fromUtf8("观战(红走)"));
+    EXPECT_EQ(frame->Combo(ID_LAN_COMMAND)->count(), 4);
 }
 
 // Every choice of a toolbar box with fixed choices shows whole when chosen.
@@ -132,7 +141,7 @@ TEST_F(FrameTest, ToolBarBoxesShowEachOfTheirChoicesWhole) {
 TEST_F(FrameTest, ThreadsComboShowsTheStoredThreadCount) {
     SettingFile().WriteSettingInt("EngingSet", "MultiThreads", 3);
     Start();
-    EXPECT_EQ(app->Frame()->Combo(33072)->currentText(), "4");
+    EXPECT_EQ(app->Frame()->Combo(ID_ENGINE_THREADS_COMBO)->currentText(), "4");
 }
 
 TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
@@ -143,29 +152,50 @@ TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
         std::vector<std::string> shown;
         std::map<std::string, std::vector<unsigned>> commands;
     };
-    const std::vector<unsigned> engineBar{32797, 32798, 32799, 32808, 32807, 32809, 0,    33072,
-                                          33044, 33069, 32891, 0,     32818, 32906, 32907};
+    const std::vector<unsigned> engineBar{ID_ENGINE_SETTINGS,
+                                          ID_ENGINE_PLAYS_BLACK,
+                                          ID_ENGINE_PLAYS_RED,
+                                          ID_ENGINE_PONDER,
+                                          ID_ENGINE_ANALYSIS,
+                                          ID_ENGINE_MOVE_NOW,
+                                          0,
+                                          ID_ENGINE_THREADS_COMBO,
+                                          ID_ENGINE_SWITCH_COMBO,
+                                          ID_ENGINE_FORCE_VARIATION,
+                                          ID_ENGINE_MANAGER,
+                                          0,
+                                          ID_VIEW_ROTATE,
+                                          ID_BOARD_NEXT_BACKGROUND,
+                                          ID_BOARD_NEXT_PICTURE};
     const std::vector<Case> cases{
-        {33051,
+        {ID_LAYOUT_SCREEN_LINK,
          {"EngineBar", "PicConnect"},
          {{"EngineBar", engineBar},
           {"PicConnect",
-           {57600, 32772, 32773, 32774, 32775, 0, 33035, 33036, 33031, 33032, 33037, 33033, 33065, 33040, 33075,
-            33076}}}},
-        {33052,
+           {ID_FILE_NEW, ID_GAME_FIRST, ID_GAME_PREVIOUS, ID_GAME_NEXT, ID_GAME_LAST, 0, ID_LINK_SCHEME_COMBO,
+            ID_LINK_SIDE_COMBO, ID_LINK_GENERIC_REQUEST, ID_LINK_STOP_REQUEST, ID_LINK_MANUAL_PLAY, ID_LINK_RELAY_MOVES,
+            ID_LINK_ADJUST, ID_LINK_BLOCK_OFFERS, ID_LINK_RED_REQUEST, ID_LINK_BLACK_REQUEST}}}},
+        {ID_LAYOUT_ONLINE,
          {"EngineBar", "Connect"},
          {{"EngineBar", engineBar},
-          {"Connect", {57600, 32772, 32773, 32774, 32775, 0, 32958, 32994, 33037, 33033, 32957, 32972, 32977}}}},
-        {33068,
+          {"Connect",
+           {ID_FILE_NEW, ID_GAME_FIRST, ID_GAME_PREVIOUS, ID_GAME_NEXT, ID_GAME_LAST, 0, ID_YT_LOGIN_REQUEST,
+            ID_YT_ROOM_COMBO, ID_LINK_MANUAL_PLAY, ID_LINK_RELAY_MOVES, ID_YT_COMMAND_COMBO, ID_YT_CHALLENGE_SETTINGS,
+            ID_YT_DOWNLOAD_RECORDS}}}},
+        {ID_LAYOUT_LAN,
          {"EngineBar"},
          {{"EngineBar",
-           {32797, 32798, 32799, 32808, 32807, 32809, 0, 33072, 33044, 33069, 32891, 0, 32818, 32906, 32907, 0, 32982,
-            32988}}}},
-        {33053,
+           {ID_ENGINE_SETTINGS, ID_ENGINE_PLAYS_BLACK, ID_ENGINE_PLAYS_RED, ID_ENGINE_PONDER, ID_ENGINE_ANALYSIS,
+            ID_ENGINE_MOVE_NOW, 0, ID_ENGINE_THREADS_COMBO, ID_ENGINE_SWITCH_COMBO, ID_ENGINE_FORCE_VARIATION,
+            ID_ENGINE_MANAGER, 0, ID_VIEW_ROTATE, ID_BOARD_NEXT_BACKGROUND, ID_BOARD_NEXT_PICTURE, 0, ID_LAN_PLAY,
+            ID_LAN_COMMAND}}}},
+        {ID_LAYOUT_LEAGUE,
          {"LeagueBar"},
          {{"LeagueBar",
-           {57600, 32818, 32906, 32907, 0, 32798, 32799, 32808, 32807, 32809, 33069, 0, 32891, 32890, 32894, 32900,
-            33038, 32823}}}},
+           {ID_FILE_NEW, ID_VIEW_ROTATE, ID_BOARD_NEXT_BACKGROUND, ID_BOARD_NEXT_PICTURE, 0, ID_ENGINE_PLAYS_BLACK,
+            ID_ENGINE_PLAYS_RED, ID_ENGINE_PONDER, ID_ENGINE_ANALYSIS, ID_ENGINE_MOVE_NOW, ID_ENGINE_FORCE_VARIATION, 0,
+            ID_ENGINE_MANAGER, ID_LEAGUE_NEW_REQUEST, ID_LEAGUE_RESUME_REQUEST, ID_LEAGUE_PAUSE_REQUEST,
+            ID_LEAGUE_FORCE_DRAW, ID_ENGINE_LOG}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -178,11 +208,11 @@ TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
         for (const auto& [name, ids] : c.commands) EXPECT_EQ(Commands(frame->ToolBarNamed(name)), ids) << name;
     }
     // The default layout brings back the five bars and their combo boxes.
-    ASSERT_TRUE(frame->OnCommand(33050));
+    ASSERT_TRUE(frame->OnCommand(ID_LAYOUT_DEFAULT));
     for (const char* name : {"ToolBar", "EngineBar", "LeagueBar", "PicConnect", "Connect"})
         EXPECT_TRUE(frame->ToolBarNamed(name)->isVisibleTo(frame)) << name;
     EXPECT_FALSE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
-    EXPECT_NE(frame->Combo(32967), nullptr);
+    EXPECT_NE(frame->Combo(ID_ENGINE_COMMAND_COMBO), nullptr);
     const std::vector<unsigned> connect = Commands(frame->ToolBarNamed("Connect"));
     ASSERT_GE(connect.size(), 5u);
     EXPECT_EQ(connect[3], 33037u);
@@ -308,13 +338,13 @@ TEST_F(FrameTest, OptionTogglesWriteTheSettings) {
     CMainFrame* frame = app->Frame();
     const SettingFile settings;
     // Written at once.
-    frame->OnCommand(32953);
+    frame->OnCommand(ID_VIEW_TOPMOST);
     EXPECT_EQ(settings.ReadSettingInt("Image", "SetForeground", -1), 1);
-    frame->OnCommand(33106);
+    frame->OnCommand(ID_ENGINE_BOOK_ONLY);
     EXPECT_EQ(settings.ReadSettingInt("Engines", "OnlyVynMove", -1), 1);
-    frame->OnCommand(33118);  // the auxiliary pane shows: not paused any more
+    frame->OnCommand(ID_PANE_AUX_BOOK);  // the auxiliary pane shows: not paused any more
     EXPECT_EQ(settings.ReadSettingInt("Image", "PauseNVyn", -1), 0);
-    EXPECT_TRUE(frame->Pane(33118)->isVisibleTo(frame));
+    EXPECT_TRUE(frame->Pane(ID_PANE_AUX_BOOK)->isVisibleTo(frame));
     // Kept in memory and written when the frame goes.
     for (unsigned id : {33034u, 33133u, 33071u, 33088u, 33141u}) frame->OnCommand(id);
     EXPECT_EQ(settings.ReadSettingInt("Engines", "AutoSave", -1), -1);
@@ -330,19 +360,19 @@ TEST_F(FrameTest, OptionTogglesWriteTheSettings) {
 TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
     Start();
     CMainFrame* frame = app->Frame();
-    EXPECT_TRUE(frame->Pane(32802)->isVisibleTo(frame));
-    frame->OnCommand(32802);
-    EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
-    frame->OnCommand(32830);
+    EXPECT_TRUE(frame->Pane(ID_PANE_ANALYSIS)->isVisibleTo(frame));
+    frame->OnCommand(ID_PANE_ANALYSIS);
+    EXPECT_FALSE(frame->Pane(ID_PANE_ANALYSIS)->isVisibleTo(frame));
+    frame->OnCommand(ID_VIEW_EDIT_BOARD_BAR);
     EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
-    frame->OnCommand(59393);
+    frame->OnCommand(ID_VIEW_STATUS_BAR);
     EXPECT_FALSE(frame->statusBar()->isVisibleTo(frame));
 }
 
 TEST_F(FrameTest, TheForcedDrawCommandReachesTheControllerWithoutAQuestion) {
     Start();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(33038));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_FORCE_DRAW));
     EXPECT_EQ(app->Document()->Ctrl().m_bForceDraw, 1);
     EXPECT_EQ(prompter.Asked().size(), before);
 }
@@ -369,7 +399,7 @@ TEST_F(FrameTest, PieceSetMenuListsTheUsersSets) {
     SettingFile().WriteSettingString("Piece", "45002", "Small|x");
     SettingFile().WriteSettingString("Piece", "45005", "|nameless");
     Start();
-    QMenu* menu = app->Frame()->MenuOf(33060);
+    QMenu* menu = app->Frame()->MenuOf(ID_PIECES_PLACEHOLDER);
     ASSERT_NE(menu, nullptr);
     QMetaObject::invokeMethod(menu, "aboutToShow");
     std::vector<std::pair<unsigned, QString>> sets;
@@ -395,7 +425,7 @@ TEST_F(FrameTest, AltDigitWithoutAnEngineTheWheelOverACombosAndEnter) {
     QApplication::sendEvent(frame->View(), &alt3);
     EXPECT_EQ(g_bEngineShift, 0);
     // The wheel over a toolbar combo box changes nothing.
-    QComboBox* threads = frame->Combo(33072);
+    QComboBox* threads = frame->Combo(ID_ENGINE_THREADS_COMBO);
     const int before = threads->currentIndex();
     QWheelEvent wheel(QPointF(5, 5), threads->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -433,7 +463,7 @@ TEST_F(FrameTest, TheLinkBarsSideButtonsCarryTheirTexts) {
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     }
-    EXPECT_EQ(app->Frame()->Action(33075)->iconText(), QString::fromUtf8("轮到红走"));
+    EXPECT_EQ(app->Frame()->Action(ID_LINK_RED_REQUEST)->iconText(), QString::fromUtf8("轮到红走"));
 }
 
 }  // namespace

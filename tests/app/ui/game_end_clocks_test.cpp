@@ -13,6 +13,7 @@
 #include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/clock_display.h"
 
@@ -24,7 +25,7 @@ using shell_test::PumpUntil;
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
 constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
 constexpr int kBlackKingSquare = 0x36;  // d9
-constexpr int kResignCommand = 32854;
+constexpr int kResignCommand = platform::ID_GAME_RESIGN;
 
 class GameEndClocksTest : public ShellFixture {
 protected:
@@ -38,7 +39,7 @@ protected:
 TEST_F(GameEndClocksTest, TheMatedSideTouchingItsKingStartsNoClock) {
     ASSERT_NO_FATAL_FAILURE(StartWithoutBoxes());
     QApplication::clipboard()->setText(QString::fromLatin1(kMateInOne));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(platform::ID_EDIT_PASTE);
     ASSERT_EQ(Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0), 0u);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return VerdictShown(); })) << "ply " << Doc().PlayedPly();
@@ -77,7 +78,7 @@ TEST_F(GameEndClocksTest, AMovePlayedOnAfterAResignationGoesOnWithRunningClocks)
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2 && !VerdictShown(); }))
         << app->Verdict()->Shown().toStdString();
     EXPECT_EQ(g_nGameResult, RESULT_NONE);
-    EXPECT_FALSE(app->Frame()->windowTitle().contains(QString::fromUtf8("\xE8\xAE\xA4\xE8\xBE\x93")))  // 认输
+    EXPECT_FALSE(app->Frame()->windowTitle().contains(QString::fromUtf8("认输")))
         << app->Frame()->windowTitle().toStdString();
     EXPECT_TRUE(Doc().Clocks().IsClockRunning()) << "the game goes on under its clocks";
 }
@@ -115,7 +116,7 @@ TEST_F(GameEndClocksTest, AfterALossOnTimeTheClocksShowTheEndUntilTheNextGame) {
     EXPECT_EQ(shown(1), red);
     SaveShot(app->Frame()->grab().toImage(), "clocks_after_a_loss_on_time");
 
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(platform::ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && shown(0) == "00:00:08" && shown(1) == "00:00:08"; }))
         << shown(0).toStdString() << " " << shown(1).toStdString();
 }

@@ -15,6 +15,7 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 
@@ -25,8 +26,8 @@ using shell_test::PumpUntil;
 
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
 constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
-constexpr int kAutoSaveCommand = 33071;
-const QString kMated = QString::fromUtf8("\xE9\xBB\x91\xE6\x96\xB9\xE8\xA2\xAB\xE5\xB0\x86\xE6\xAD\xBB");  // 黑方被将死
+constexpr int kAutoSaveCommand = platform::ID_FILE_AUTOSAVE;
+const QString kMated = QString::fromUtf8("黑方被将死");
 
 class GameEndSaveTest : public ShellFixture {
 protected:
@@ -52,7 +53,7 @@ TEST_F(GameEndSaveTest, TheAutomaticSaveSwitchedOnInTheMenuKeepsTheGameThatEnds)
     ASSERT_EQ(g_bAutoSave, 1);
 
     QApplication::clipboard()->setText(QString::fromLatin1(kMateInOne));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(platform::ID_EDIT_PASTE);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
 

@@ -24,6 +24,8 @@
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
+using namespace platform::command_ids;
+
 namespace {
 
 using shell_test::PumpUntil;
@@ -32,7 +34,7 @@ using namespace std::chrono_literals;
 
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
 constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
-const QString kMated = QString::fromUtf8("\xE9\xBB\x91\xE6\x96\xB9\xE8\xA2\xAB\xE5\xB0\x86\xE6\xAD\xBB");  // 黑方被将死
+const QString kMated = QString::fromUtf8("黑方被将死");
 
 class GameVerdictTest : public ShellFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -98,7 +100,7 @@ TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(verdict));
 
     // The next game starts: the verdict goes, the title is the caption again.
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown().isEmpty(); }));
     EXPECT_TRUE(VerdictPane()->isHidden());
     EXPECT_FALSE(app->Frame()->windowTitle().contains(kMated)) << app->Frame()->windowTitle().toStdString();
@@ -112,11 +114,11 @@ TEST_P(GameVerdictTest, AnotherMoveBeforeTheEndTakesTheVerdictAway) {
     SettingFile().WriteSettingInt("ChessRule", "AutoRule", GetParam());
     Start();
     QApplication::clipboard()->setText(QString::fromLatin1(kMateInOne));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(ID_EDIT_PASTE);
     ASSERT_EQ(Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0), 0u);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
-    app->Frame()->OnCommand(32773);  // one step back: red to move again
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one step back: red to move again
     ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == 1; }));
     EXPECT_FALSE(app->Verdict()->Shown().isEmpty()) << "looking back keeps the verdict";
 

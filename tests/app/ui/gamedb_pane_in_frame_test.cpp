@@ -28,6 +28,8 @@
 #include "platform/window_messages.h"
 #include "shell_fixture.h"
 
+using namespace platform::command_ids;
+
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace gamedb_pane_in_frame_cases {
@@ -81,7 +83,7 @@ protected:
 TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
     MakeDatabase();
     Start();
-    EmptyPane* dock = app->Frame()->Pane(33004);
+    EmptyPane* dock = app->Frame()->Pane(ID_PANE_GAMEDB);
     auto* pane = dynamic_cast<CDjkBar*>(dock->widget());
     ASSERT_NE(pane, nullptr);
     dock->show();
@@ -115,7 +117,7 @@ TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
     EXPECT_EQ(header.m_strBlack, black);
     EXPECT_EQ(read.m_nLastPly, game.m_nLastPly);
     // A new game afterwards is saved with the players of the board, not the stored game's.
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(shell_test::PumpUntil([&] { return g_bNewDocument == 0 && game.m_nLastPly == 1; }));
     ASSERT_TRUE(app->Document()->OnSaveDocument(folder.file("fresh.pgn")));
     CChessRecord fresh;
@@ -125,7 +127,7 @@ TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
 
 // The pane in its dock, made visible.
 CDjkBar* ShownPane(CChessApp& app) {
-    EmptyPane* dock = app.Frame()->Pane(33004);
+    EmptyPane* dock = app.Frame()->Pane(ID_PANE_GAMEDB);
     auto* pane = dynamic_cast<CDjkBar*>(dock->widget());
     dock->show();
     dock->raise();
@@ -140,9 +142,9 @@ TEST_F(GameDbPaneInFrame, APaneShownAgainListsThePositionNowOnTheBoard) {
     Start();
     CDjkBar* pane = ShownPane(*app);
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(platform::MainBus().Send(app->Frame()->Pane(33004), platform::UM_DJK_QUERY), 1);
+    ASSERT_EQ(platform::MainBus().Send(app->Frame()->Pane(ID_PANE_GAMEDB), platform::UM_DJK_QUERY), 1);
     ASSERT_EQ(pane->PositionQuery().Counts().total, 2);
-    EmptyPane* dock = app->Frame()->Pane(33004);
+    EmptyPane* dock = app->Frame()->Pane(ID_PANE_GAMEDB);
     dock->hide();
     QApplication::processEvents();
     const int heard = dock->ReceivedCount();
@@ -201,7 +203,7 @@ TEST_F(GameDbPaneInFrame, ThePaneFollowsTheFileTheBuilderMade) {
                 QTimer::singleShot(10, *wait);
             },
             seen);
-        app->Frame()->OnCommand(32943);
+        app->Frame()->OnCommand(ID_FILE_BUILD_BOOK);
         ASSERT_TRUE(*seen);
     };
     const std::string file = folder.file("DJK/djkall.db3");
@@ -232,7 +234,7 @@ TEST_F(GameDbPaneInFrame, SwitchingTheDatabaseOnShowsItsPane) {
     MakeDatabase();
     SettingFile().WriteSettingInt("SetUIBook", "bUseDjk", 0);
     Start();
-    EmptyPane* dock = app->Frame()->Pane(33004);
+    EmptyPane* dock = app->Frame()->Pane(ID_PANE_GAMEDB);
     auto* pane = dynamic_cast<CDjkBar*>(dock->widget());
     ASSERT_NE(pane, nullptr);
     dock->hide();
@@ -246,7 +248,7 @@ TEST_F(GameDbPaneInFrame, SwitchingTheDatabaseOnShowsItsPane) {
             sheet.findChild<QPushButton*>("okButton")->click();
         },
         seen);
-    app->Frame()->OnCommand(32797);
+    app->Frame()->OnCommand(ID_ENGINE_SETTINGS);
     ASSERT_TRUE(*seen);
     EXPECT_TRUE(dock->isVisible());
     EXPECT_TRUE(

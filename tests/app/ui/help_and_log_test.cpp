@@ -16,16 +16,19 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "common/scripted_browser.h"
+#include "platform/command_ids.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
 using shell_test::PumpUntil;
 
 // 保存日志, the check box that turns the log on.
-const QString kTurnOnHint = QString::fromUtf8("\xE4\xBF\x9D\xE5\xAD\x98\xE6\x97\xA5\xE5\xBF\x97");
+const QString kTurnOnHint = QString::fromUtf8("保存日志");
 
 class HelpAndLogTest : public ShellFixture {
 protected:
@@ -47,7 +50,7 @@ protected:
 TEST_F(HelpAndLogTest, HelpTopicsOpensTheProgramsOwnPageWhichCoversTheMainTasks) {
     const ScriptedBrowser browser(0);
     StartQuietly();
-    app->Frame()->OnCommand(33043);
+    app->Frame()->OnCommand(ID_HELP_TOPICS);
     ASSERT_TRUE(PumpUntil([&] { return !browser.Opened().empty(); }));
     ASSERT_EQ(browser.Opened().size(), 1u);
     const std::string page = browser.Opened().front();
@@ -122,7 +125,7 @@ TEST_F(HelpAndLogTest, AMissingHelpPageIsSaid) {
     StartQuietly();
     std::filesystem::remove(folder.file("res"));
     std::filesystem::create_directory(folder.file("res"));
-    app->Frame()->OnCommand(33043);
+    app->Frame()->OnCommand(ID_HELP_TOPICS);
     ASSERT_EQ(AskedTexts().size(), 1u);
     EXPECT_TRUE(AskedTexts().front().contains("res/help/index.html"));
     EXPECT_TRUE(browser.Opened().empty());
@@ -133,7 +136,7 @@ TEST_F(HelpAndLogTest, AMissingHelpPageIsSaid) {
 TEST_F(HelpAndLogTest, ADesktopThatCannotOpenThePageSaysSoNamingIt) {
     const ScriptedBrowser browser(1);
     StartQuietly();
-    app->Frame()->OnCommand(33043);
+    app->Frame()->OnCommand(ID_HELP_TOPICS);
     ASSERT_TRUE(PumpUntil([&] { return !AskedTexts().empty(); })) << "the opener's failure is told";
     const std::string page = folder.file("res/help/index.html");
     ASSERT_EQ(AskedTexts().size(), 1u);
@@ -144,7 +147,7 @@ TEST_F(HelpAndLogTest, ADesktopThatCannotOpenThePageSaysSoNamingIt) {
 
     const std::string log = folder.file("EngineLog.htm");
     std::ofstream(log) << "<html>log</html>";
-    app->Frame()->OnCommand(32823);
+    app->Frame()->OnCommand(ID_ENGINE_LOG);
     ASSERT_TRUE(PumpUntil([&] { return AskedTexts().size() == 2; }));
     EXPECT_TRUE(AskedTexts().back().contains(QString::fromStdString(log))) << AskedTexts().back().toStdString();
 }
@@ -152,7 +155,7 @@ TEST_F(HelpAndLogTest, ADesktopThatCannotOpenThePageSaysSoNamingIt) {
 TEST_F(HelpAndLogTest, TheCommunicationLogWithNothingWrittenSaysWhereToTurnItOn) {
     const ScriptedBrowser browser(0);
     StartQuietly();
-    app->Frame()->OnCommand(32823);
+    app->Frame()->OnCommand(ID_ENGINE_LOG);
     EXPECT_TRUE(browser.Opened().empty());
     ASSERT_EQ(AskedTexts().size(), 1u);
     EXPECT_TRUE(AskedTexts().front().contains(kTurnOnHint)) << AskedTexts().front().toStdString();
@@ -160,10 +163,10 @@ TEST_F(HelpAndLogTest, TheCommunicationLogWithNothingWrittenSaysWhereToTurnItOn)
     // An empty file is no log either; a written one opens.
     const std::string log = folder.file("EngineLog.htm");
     std::ofstream{log};
-    app->Frame()->OnCommand(32823);
+    app->Frame()->OnCommand(ID_ENGINE_LOG);
     EXPECT_EQ(AskedTexts().size(), 2u);
     std::ofstream(log) << "<html>log</html>";
-    app->Frame()->OnCommand(32823);
+    app->Frame()->OnCommand(ID_ENGINE_LOG);
     ASSERT_TRUE(PumpUntil([&] { return !browser.Opened().empty(); }));
     EXPECT_EQ(browser.Opened(), std::vector<std::string>{log});
     EXPECT_EQ(AskedTexts().size(), 2u);

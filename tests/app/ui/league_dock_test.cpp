@@ -20,9 +20,12 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/scripted_browser.h"
 #include "common/temp_folder.h"
+#include "core/chess_types.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "platform/file_names.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
@@ -31,6 +34,8 @@
 #include "play/league/ui/result_dialog.h"
 #include "shell_fixture.h"
 #include "view/player_names.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -85,24 +90,24 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     Start();
     app->Frame()->resize(1366, 740);
     QApplication::processEvents();
-    EmptyPane* pane = app->Frame()->Pane(32804);
+    EmptyPane* pane = app->Frame()->Pane(ID_PANE_LEAGUE);
     auto* tree = pane->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr) << "the league tree sits in the league pane";
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 
     // Fewer than two league engines: starting and resuming are greyed, and so is pausing.
-    EXPECT_FALSE(Enabled(32890));
-    EXPECT_FALSE(Enabled(32894));
-    EXPECT_FALSE(Enabled(32900));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_NEW_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_RESUME_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_PAUSE_REQUEST));
     EnterTwoEngines();
     WriteLeagueSettings();
-    EXPECT_TRUE(Enabled(32890));
-    EXPECT_TRUE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_NEW_REQUEST));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_RESUME_REQUEST));
 
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }, kLeagueGameLimit));
-    EXPECT_TRUE(Enabled(32900));
-    EXPECT_FALSE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_PAUSE_REQUEST));
+    EXPECT_FALSE(Enabled(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
 
     // The report went to the desktop's opener and tells the final result; the tree shows it.
@@ -182,7 +187,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
         box->button(QMessageBox::Ok)->click();
     });
     user.start(5);
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return answered && g_bLeagueRunning == 0; }, kLeagueGameLimit));
     platform::InstallPrompter(&prompter);
     EXPECT_TRUE(overResultWindow) << "the box came up over the result window";
@@ -190,7 +195,7 @@ TEST_F(LeagueDockTest, TheBoxAboutAnUnopenedReportOutlivesTheResultWindowUnderIt
     EXPECT_TRUE(said.startsWith(platform::GbkToQString(platform::DesktopCannotOpenText(""))));
     EXPECT_TRUE(said.endsWith(QString::fromStdString(browser.Opened().front()))) << said.toStdString();
     // The program answers as ever.
-    EXPECT_TRUE(Enabled(32894));
+    EXPECT_TRUE(Enabled(ID_LEAGUE_RESUME_REQUEST));
 }
 
 // The second game of a league shows on a board cleared of the first: no verdict of the first game
@@ -219,7 +224,7 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
                             ? std::string()
                             : verdict->text().toStdString() + " | " + title.toStdString();
     });
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }, kLeagueGameLimit));
     ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); }, kLeagueGameLimit))
         << "the first game ends with its verdict";
@@ -243,15 +248,16 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
     const PlayerNames recordNames{Doc().m_header.m_strBlack, Doc().m_header.m_strRed};
     ASSERT_FALSE(recordNames.red.empty());
 
-    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LEAGUE_RESUME_REQUEST));
     for (const auto& [red, black] : {std::pair<std::string, std::string>{"fsf-a", "fsf-b"}, {"fsf-b", "fsf-a"}}) {
         SCOPED_TRACE(red + " has red");
         const QString pairing = QString::fromStdString(red + "(-vs-)" + black);
         // The game is under way: both engines play, and the board names them.
         ASSERT_TRUE(PumpUntil(
             [&] {
-                return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
-                       g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
+                return app->Frame()->windowTitle().contains(pairing) &&
+                       Doc().Ctrl().m_nEngineSides == (SIDE_RED | SIDE_BLACK) && g_nGameResult == RESULT_NONE &&
+                       Doc().PlayedPly() > 2;
             },
             kLeagueGameLimit));
         ASSERT_TRUE(PumpUntil(
@@ -282,7 +288,7 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         const std::optional<std::string> path = platform::FromOsPath(entry.path());
         ASSERT_TRUE(path && header.ReadRecordFile(game, *path).ok) << entry.path();
         const std::string& verdict = game.m_comments[game.m_nLastPly - 1];
-        lostOnTime += verdict.find("\xB3\xAC\xCA\xB1\xC5\xD0\xB8\xBA") != std::string::npos;  // 超时判负
+        lostOnTime += verdict.find(Gbk("超时判负")) != std::string::npos;
         EXPECT_NE(header.m_strRed, recordNames.red) << entry.path();
     }
     EXPECT_EQ(lostOnTime, 2);

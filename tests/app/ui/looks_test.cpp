@@ -26,10 +26,12 @@
 #include "shell_fixture.h"
 #include "view/ui/board_set_dialog.h"
 
+using namespace platform::command_ids;
+
 namespace {
 namespace looks_test {
 
-constexpr unsigned kLooks[] = {32841, 32842, 32843, 32844};
+constexpr unsigned kLooks[] = {ID_LOOK_BLUE, ID_LOOK_BLACK, ID_LOOK_SILVER, ID_LOOK_WIN7};
 
 // How many pixels of the row were drawn in the text's colour in one picture of the menu and not
 // in the other: a mark as plain as the item's text.
@@ -108,7 +110,7 @@ std::vector<QRect> TickBands(const QSlider& slider) {
 
 class LooksTest : public ShellFixture {
 protected:
-    QMenu* StyleMenu() { return app->Frame()->MenuOf(32841); }
+    QMenu* StyleMenu() { return app->Frame()->MenuOf(ID_LOOK_BLUE); }
     // The widgets take a new look's colours from the event loop.
     void OpenStyleMenu() {
         QApplication::processEvents();
@@ -145,15 +147,15 @@ TEST_F(LooksTest, TheStyleMenuMarksTheLookThatIsOnAfterAChangeAndAfterARestart) 
         EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{look});
     }
     // Choosing the look that is on again leaves it marked.
-    app->Frame()->Action(32844)->trigger();
+    app->Frame()->Action(ID_LOOK_WIN7)->trigger();
     OpenStyleMenu();
-    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{32844});
-    app->Frame()->Action(32842)->trigger();
+    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{ID_LOOK_WIN7});
+    app->Frame()->Action(ID_LOOK_BLACK)->trigger();
     Stop();
     Start();
     OpenStyleMenu();
-    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{32842});
-    const QActionGroup* group = app->Frame()->Action(32842)->actionGroup();
+    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{ID_LOOK_BLACK});
+    const QActionGroup* group = app->Frame()->Action(ID_LOOK_BLACK)->actionGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
     for (unsigned look : looks_test::kLooks) EXPECT_EQ(app->Frame()->Action(look)->actionGroup(), group);
@@ -175,13 +177,13 @@ TEST_F(LooksTest, TheMarkOfTheLookThatIsOnStandsOutOnEveryLook) {
 // The same for an option that is on and has a picture: the status bar, shown at the start.
 TEST_F(LooksTest, ACheckedItemWithAPictureIsPlainlyMarkedOnEveryLook) {
     Start();
-    QAction* statusBar = app->Frame()->Action(59393);
+    QAction* statusBar = app->Frame()->Action(ID_VIEW_STATUS_BAR);
     ASSERT_FALSE(statusBar->icon().isNull());
     for (unsigned look : looks_test::kLooks) {
         SCOPED_TRACE(look);
         ASSERT_TRUE(app->Frame()->OnCommand(look));
         QApplication::processEvents();
-        QMenu* menu = app->Frame()->MenuOf(59393);
+        QMenu* menu = app->Frame()->MenuOf(ID_VIEW_STATUS_BAR);
         QMetaObject::invokeMethod(menu, "aboutToShow");
         menu->adjustSize();
         ASSERT_TRUE(statusBar->isChecked());
@@ -222,7 +224,7 @@ TEST_F(LooksTest, EveryCommandsPictureStandsOutOnEveryLooksMenusAndToolBars) {
             QApplication::processEvents();
             SaveShot(toolBar->grab().toImage(), "looks_toolbar_" + std::string(bar) + "_" + std::to_string(look));
         }
-        QMenu* viewMenu = app->Frame()->MenuOf(32953);
+        QMenu* viewMenu = app->Frame()->MenuOf(ID_VIEW_TOPMOST);
         QMetaObject::invokeMethod(viewMenu, "aboutToShow");
         viewMenu->adjustSize();
         SaveShot(viewMenu->grab().toImage(), "looks_view_menu_" + std::to_string(look));
@@ -322,9 +324,9 @@ TEST_F(LooksTest, SliderTickMarksShowOnEveryLook) {
 TEST_F(LooksTest, TheCloudPanesFailureLineReadsOnEveryLook) {
     Start();
     CMainFrame* frame = app->Frame();
-    frame->OnCommand(33083);
+    frame->OnCommand(ID_PANE_CLOUD);
     QApplication::processEvents();
-    QWidget* pane = frame->Pane(33083)->widget();
+    QWidget* pane = frame->Pane(ID_PANE_CLOUD)->widget();
     auto* line = pane->findChild<QLabel*>();
     ASSERT_NE(line, nullptr);
     for (unsigned look : looks_test::kLooks) {
@@ -332,7 +334,7 @@ TEST_F(LooksTest, TheCloudPanesFailureLineReadsOnEveryLook) {
         ASSERT_TRUE(app->Frame()->OnCommand(look));
         QApplication::processEvents();
         // No cloud host is set: the line says so.
-        platform::MainBus().Send(frame->Pane(33083), platform::UM_CLOUD_QUERY, 0, CNetVynBar::kForcedQuery);
+        platform::MainBus().Send(frame->Pane(ID_PANE_CLOUD), platform::UM_CLOUD_QUERY, 0, CNetVynBar::kForcedQuery);
         QApplication::processEvents();
         ASSERT_TRUE(line->isVisible());
         ASSERT_FALSE(line->text().isEmpty());

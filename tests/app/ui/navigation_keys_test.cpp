@@ -17,8 +17,11 @@
 #include "app/ui/main_frame.h"
 #include "base/shared_words.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -34,10 +37,10 @@ protected:
         // Keys reach the active window only.
         app->Frame()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(app->Frame()));
-        app->Frame()->OnCommand(32772);
+        app->Frame()->OnCommand(ID_GAME_FIRST);
         ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == 1; }));
         for (int ply = 2; ply <= 5; ++ply) {
-            app->Frame()->OnCommand(32774);
+            app->Frame()->OnCommand(ID_GAME_NEXT);
             ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == ply; }));
         }
         ASSERT_TRUE(PumpUntil([&] { return View().Copy().ply == 5; }));
@@ -64,8 +67,8 @@ TEST_F(NavigationKeysTest, UpAndDownStepWhereverTheFocusHasNoUseForThem) {
     const Place places[] = {
         {"frame", nullptr},
         {"board", &View()},
-        {"score curve pane", app->Frame()->Pane(32803)->widget()},
-        {"book pane's frame", app->Frame()->Pane(32800)},
+        {"score curve pane", app->Frame()->Pane(ID_PANE_CURVE)->widget()},
+        {"book pane's frame", app->Frame()->Pane(ID_PANE_BOOK)},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
@@ -117,10 +120,10 @@ TEST_F(NavigationKeysTest, TheNavigationMenuNamesItsKeysAndTheKeysStep) {
         EXPECT_TRUE(action->text().contains(QString::fromLatin1(key))) << action->text().toStdString();
     }
     // The commands' states are those the menu showed last: the user looks at it first.
-    QMenu* menu = app->Frame()->MenuOf(32775);
+    QMenu* menu = app->Frame()->MenuOf(ID_GAME_LAST);
     ASSERT_NE(menu, nullptr);
     menu->aboutToShow();
-    ASSERT_TRUE(app->Frame()->Action(32775)->isEnabled());
+    ASSERT_TRUE(app->Frame()->Action(ID_GAME_LAST)->isEnabled());
     QTest::keyClick(app->Frame(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(ShowsPly(Doc().Game().m_nLastPly));
     menu->aboutToShow();

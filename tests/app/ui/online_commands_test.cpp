@@ -23,6 +23,7 @@
 #include "base/md5.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "online/fake_platform_server.h"
 #include "online/online_timings.h"
@@ -37,10 +38,12 @@
 #include "platform/window_messages.h"
 #include "shell_fixture.h"
 
+using namespace platform::command_ids;
+
 namespace {
 
-constexpr unsigned kInfoPane = 32962;
-constexpr unsigned kTablePane = 32998;
+constexpr unsigned kInfoPane = ID_PANE_YT_INFO;
+constexpr unsigned kTablePane = ID_PANE_YT_TABLES;
 
 using shell_test::PumpUntil;
 
@@ -87,7 +90,7 @@ TEST_F(OnlineCommands, AStatusRefreshReachesTheInformationPaneAndTheTitle) {
 TEST_F(OnlineCommands, ATableListReloadsTheTablePaneUnderItsRoomsCaption) {
     Start();
     online::g_ytSession.m_nStage = 3;
-    online::g_ytSession.Texts([](online::SessionTexts& t) { t.m_szRoom = "\xCC\xD2\xBB\xA8\xB5\xBA"; });  // 桃花岛
+    online::g_ytSession.Texts([](online::SessionTexts& t) { t.m_szRoom = Gbk("桃花岛"); });
     EmptyPane* table = app->Frame()->Pane(kTablePane);
     const int received = table->ReceivedCount();
     EXPECT_EQ(SendCommand(platform::ID_YT_MATCHTABLE), 1u);
@@ -114,7 +117,7 @@ TEST_F(OnlineCommands, TheGameDownloadWithoutAConnectionSaysToLogInFirst) {
     Start();
     online::g_ytSocket.Close();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_EQ(SendCommand(32977), 1u);
+    EXPECT_EQ(SendCommand(ID_YT_DOWNLOAD_RECORDS), 1u);
     ASSERT_EQ(prompter.Asked().size(), before + 1);
     const platform::Question asked = prompter.Asked().back();
     EXPECT_EQ(platform::GbkToQString(asked.text), QString::fromUtf8("未连接弈天服务器，请先用弈天黄金会员账号登陆！"));
@@ -194,10 +197,8 @@ protected:
     bool dialogShown = false;
 };
 
-const std::string kHuashan = "\xBB\xAA\xC9\xBD";  // 华山
-const std::string kListHeader =
-    "[ \xD7\xC0\xBA\xC5  \xBA\xEC\xB7\xBD      \xBC\xB6  \xBA\xDA\xB7\xBD      \xBC\xB6  "
-    "\xC0\xE0\xD0\xCD        \xB9\xDB ]";  // [ 桌号  红方      级  黑方      级  类型        观 ]
+const std::string kHuashan = Gbk("华山");
+const std::string kListHeader = Gbk("[ 桌号  红方      级  黑方      级  类型        观 ]");
 
 // The 50 tables of 华山: table 12 is free, the others have two players.
 std::string HuashanList() {
@@ -270,7 +271,7 @@ TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
     server.Play(SeatedAsRed({EngineMove(engineMove)}));
 
     AnswerTheLoginDialog();
-    EXPECT_TRUE(frame->OnCommand(32958));  // 登陆弈天
+    EXPECT_TRUE(frame->OnCommand(ID_YT_LOGIN_REQUEST));  // 登陆弈天
     auto* tables = dynamic_cast<CYTTableBar*>(frame->Pane(kTablePane)->widget());
     auto* info = dynamic_cast<CYTInfoBar*>(frame->Pane(kInfoPane)->widget());
     ASSERT_NE(tables, nullptr);
@@ -319,11 +320,11 @@ TEST_F(OnlineCommands, TheAutoPlayOptionsAreSavedAndTakenAtOnce) {
         });
     };
     answer(false);
-    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_TRUE(frame->OnCommand(ID_YT_CHALLENGE_SETTINGS));
     EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 0);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), -1);
     answer(true);
-    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_TRUE(frame->OnCommand(ID_YT_CHALLENGE_SETTINGS));
     EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 1);
     EXPECT_EQ(online::g_ytSession.m_nNumberCount, 7);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), 7);
@@ -341,7 +342,7 @@ TEST_F(OnlineLogin, AServerThatDropsTheGameForGoodEndsItHere) {
     std::string engineMove;
     server.Play(SeatedAsRed({EngineMove(engineMove), S::CloseConnection()}));
     AnswerTheLoginDialog();
-    EXPECT_TRUE(frame->OnCommand(32958));  // 登陆弈天
+    EXPECT_TRUE(frame->OnCommand(ID_YT_LOGIN_REQUEST));  // 登陆弈天
     auto* tables = dynamic_cast<CYTTableBar*>(frame->Pane(kTablePane)->widget());
     ASSERT_NE(tables, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return tables->Grid()->model()->data(tables->Grid()->model()->index(49, 0)) == 50; }))
@@ -367,11 +368,11 @@ TEST_F(OnlineLogin, AServerThatDropsTheGameForGoodEndsItHere) {
     // Past the end: a new game starts without the question about leaving the platform's table (the
     // game's moves, in no file, may be saved first).
     const std::size_t asked = prompter.Asked().size();
-    frame->OnCommand(57600);
+    frame->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 1; }));
     const auto questions = prompter.Asked();
     // 操作非法,如继续将强制关闭弈天连接
-    const std::string leave = "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8";
+    const std::string leave = Gbk("操作非法");
     EXPECT_TRUE(std::none_of(questions.begin() + static_cast<std::ptrdiff_t>(asked), questions.end(),
                              [&](const platform::Question& q) { return q.text.find(leave) != std::string::npos; }));
     EXPECT_EQ(g_bOnlineGame, 0);

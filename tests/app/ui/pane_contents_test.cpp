@@ -26,6 +26,8 @@
 #include "view/ui/history_model.h"
 #include "view/view_context_menus.h"
 
+using namespace platform::command_ids;
+
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace pane_contents_cases {
@@ -50,8 +52,8 @@ protected:
     }
     int ReceivedClearStatus() const { return clears; }
     int clears = 0;
-    CHisMoveBar* History() { return dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(32801)->widget()); }
-    CChessCurveBar* Curve() { return dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(32803)->widget()); }
+    CHisMoveBar* History() { return dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(ID_PANE_HISTORY)->widget()); }
+    CChessCurveBar* Curve() { return dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(ID_PANE_CURVE)->widget()); }
 };
 
 TEST_F(PaneContentsTest, HistoryAndCurveFollowTheOpenedRecord) {
@@ -63,10 +65,10 @@ TEST_F(PaneContentsTest, HistoryAndCurveFollowTheOpenedRecord) {
     // What the move handler sends after a move, as the game now stands.
     platform::MessageBus& bus = platform::MainBus();
     const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    EXPECT_EQ(bus.Send(app->Frame()->Pane(32803), platform::UM_CURVE_UPDATE, gameParam, game.m_nPly),
+    EXPECT_EQ(bus.Send(app->Frame()->Pane(ID_PANE_CURVE), platform::UM_CURVE_UPDATE, gameParam, game.m_nPly),
               game.m_nLastPly - 1);
-    EXPECT_EQ(bus.Send(app->Frame()->Pane(32801), platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly), 1);
-    app->Frame()->Pane(32801)->raise();
+    EXPECT_EQ(bus.Send(app->Frame()->Pane(ID_PANE_HISTORY), platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly), 1);
+    app->Frame()->Pane(ID_PANE_HISTORY)->raise();
     QApplication::processEvents();
     SaveShot(app->Frame()->grab().toImage(), "frame_with_panes");
     EXPECT_EQ(History()->Model().index(1, 1).data().toString(), QString::fromUtf8("炮二平五"));
@@ -78,27 +80,27 @@ TEST_F(PaneContentsTest, EditingGoesThroughTheControlThread) {
     OpenRecord();
     app->Frame()->resize(560, 700);
     QApplication::processEvents();
-    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_BOARD));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateEditing; }));
     EXPECT_EQ(app->Frame()->width(), 690);
     // The menu as it opens: the item renamed and checked, the editing commands enabled.
-    emit app->Frame()->MenuOf(32810)->aboutToShow();
-    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("结束编辑(&E)"));
-    EXPECT_TRUE(app->Frame()->Action(32810)->isChecked());
-    EXPECT_TRUE(app->Frame()->Action(32813)->isEnabled());
-    ASSERT_TRUE(app->Frame()->OnCommand(32813));  // clear the board
+    emit app->Frame()->MenuOf(ID_EDIT_BOARD)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(ID_EDIT_BOARD)->text(), QString::fromUtf8("结束编辑(&E)"));
+    EXPECT_TRUE(app->Frame()->Action(ID_EDIT_BOARD)->isChecked());
+    EXPECT_TRUE(app->Frame()->Action(ID_EDIT_CLEAR_BOARD)->isEnabled());
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_CLEAR_BOARD));  // clear the board
     // The control thread's passes go on meanwhile: the edit board stays as the user left it.
     const int passes = ReceivedClearStatus();
     ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
     for (int id = 16; id < 48; ++id) EXPECT_EQ(app->View()->Copy().pieceSquare[id], 0);
-    ASSERT_TRUE(app->Frame()->OnCommand(32895));  // the start position
-    ASSERT_TRUE(app->Frame()->OnCommand(32815));  // black to move
-    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_INITIAL_BOARD));  // the start position
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_BLACK_FIRST));    // black to move
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_BOARD));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
     EXPECT_EQ(app->Frame()->width(), 560);
-    emit app->Frame()->MenuOf(32810)->aboutToShow();
-    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("编辑棋局(&E)"));
-    EXPECT_FALSE(app->Frame()->Action(32813)->isEnabled());
+    emit app->Frame()->MenuOf(ID_EDIT_BOARD)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(ID_EDIT_BOARD)->text(), QString::fromUtf8("编辑棋局(&E)"));
+    EXPECT_FALSE(app->Frame()->Action(ID_EDIT_CLEAR_BOARD)->isEnabled());
     EXPECT_EQ(app->Document()->Game().GetFen(1),
               "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1");
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
@@ -118,9 +120,9 @@ void ClickView(CChessView& view, ViewPoint at, Qt::MouseButton button) {
 TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
     OpenRecord();
     CChessView& view = *app->View();
-    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_BOARD));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateEditing; }));
-    ASSERT_TRUE(app->Frame()->OnCommand(32813));  // clear the board
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_CLEAR_BOARD));  // clear the board
     QApplication::processEvents();
     const ViewGeometry& g = view.Geometry();
     const auto cell = [&](int piece) {
@@ -158,13 +160,13 @@ TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
     // A turn of the board drops the piece picked up.
     ClickView(view, cell(18), Qt::LeftButton);
     ASSERT_EQ(view.EditMarks().piece, 18);
-    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_VIEW_ROTATE));
     EXPECT_EQ(view.EditMarks().piece, 0);
     EXPECT_EQ(view.EditMarks().mark, (ViewPoint{}));
-    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_VIEW_ROTATE));
     for (int menu : {175, 176, 177})
         for (unsigned id : ContextMenuCommands(menu)) EXPECT_NE(app->Frame()->Action(id), nullptr) << id;
-    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_EDIT_BOARD));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
     EXPECT_EQ(app->Document()->Game().GetFen(1), "3k5/9/9/9/R8/9/9/9/9/4K4 w - - 0 1");
 }
@@ -175,7 +177,7 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     const int last = game.m_nLastPly;
     const int redKing = game.m_pieceSquare[32];
     const QRect blackClock = app->Contents()->Clock(0)->geometry(), redClock = app->Contents()->Clock(1)->geometry();
-    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_VIEW_ROTATE));
     const int passes = ReceivedClearStatus();
     ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
     EXPECT_EQ(app->View()->Copy().pieceSquare[32], 254 - redKing);
@@ -183,13 +185,13 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     // Under the board each clock keeps its place; beside it they change places with the board.
     EXPECT_EQ(app->Contents()->Clock(0)->geometry(), blackClock);
     EXPECT_EQ(app->Contents()->Clock(1)->geometry(), redClock);
-    ASSERT_TRUE(app->Frame()->OnCommand(33067));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_BOARD_BOTTOM_CLOCK));
     const QRect upper = app->Contents()->Clock(1)->geometry(), lower = app->Contents()->Clock(0)->geometry();
     EXPECT_LT(upper.top(), lower.top()) << "red's clock above black's on the turned board";
-    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_VIEW_ROTATE));
     EXPECT_EQ(app->Contents()->Clock(0)->geometry(), upper);
     EXPECT_EQ(app->Contents()->Clock(1)->geometry(), lower);
-    ASSERT_TRUE(app->Frame()->OnCommand(32853));  // take back: the control thread answers with 1785
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_GAME_TAKEBACK));  // take back: the control thread answers with 1785
     ASSERT_TRUE(PumpUntil([&] { return game.m_nLastPly == last - 1; }));
     EXPECT_EQ(game.m_nPly, last - 1);
     EXPECT_EQ(History()->Grid().selectionModel()->currentIndex().row(), last - 2);
@@ -200,7 +202,7 @@ TEST_F(PaneContentsTest, AHistoryFilledBehindTheBookTabShowsTheMovesUpToTheChose
     QTableView& grid = History()->Grid();
     const int chosen = grid.selectionModel()->currentIndex().row();
     ASSERT_EQ(chosen, app->Document()->Game().m_nPly - 1);
-    app->Frame()->Pane(32801)->raise();
+    app->Frame()->Pane(ID_PANE_HISTORY)->raise();
     auto top = [&] { return grid.rowAt(0); };
     auto bottom = [&] { return grid.rowAt(grid.viewport()->height() - 1); };
     // The chosen move near the bottom, the moves before it above, the move numbers in sight.
@@ -217,7 +219,7 @@ TEST_F(PaneContentsTest, ARowChosenInTheHistoryShowsItsPlyOnTheBoardAndPlayGoesO
     CChessGame& game = app->Document()->Game();
     const int last = game.m_nLastPly;
     ASSERT_EQ(game.m_nPly, last);
-    app->Frame()->Pane(32801)->raise();
+    app->Frame()->Pane(ID_PANE_HISTORY)->raise();
     QApplication::processEvents();
     QTableView& grid = History()->Grid();
     // A row is chosen once the control thread has carried out the choice before it.
@@ -239,7 +241,7 @@ TEST_F(PaneContentsTest, ARowChosenInTheHistoryShowsItsPlyOnTheBoardAndPlayGoesO
     EXPECT_EQ(game.m_nPly, 1);
     // The next-ply command goes on from the chosen row, and the last row comes back to the end.
     ASSERT_TRUE(PumpUntil([] { return g_bUserNavigate == 0; }));
-    ASSERT_TRUE(app->Frame()->OnCommand(32774));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_GAME_NEXT));
     ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == 2; }));
     choose(last - 1);
     ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == last; }));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "platform/codepage.h"
@@ -190,8 +191,8 @@ std::vector<std::string> ListedMoves(const std::string& file) {
 TEST_F(ProgramX11Test, ARecordNamedOnTheCommandLineOpensExactlyThatFile) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n[Engines]\r\nAutoRestore=1\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
-    const fs::path gbkNamed = folder / "\xC6\xE5\xC6\xD7.xqf";                  // 棋谱 in GBK
-    const fs::path utf8Named = folder / "\xE6\xA3\x8B\xE8\xB0\xB1.xqf";         // 棋谱 in UTF-8
+    const fs::path gbkNamed = folder / Gbk("棋谱.xqf");                         // 棋谱 in GBK
+    const fs::path utf8Named = folder / "棋谱.xqf";                             // 棋谱 in UTF-8
     fs::copy_file(DataFolder() + "/xqf/test1.xqf", gbkNamed);
     fs::copy_file(DataFolder() + "/xqf/ucci_test1.xqf", utf8Named);
     const struct {

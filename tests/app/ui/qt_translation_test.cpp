@@ -17,8 +17,8 @@ TEST(QtTranslationTest, StandardButtonsAndFileDialogsSpeakChinese) {
         const char* chinese;
     };
     const Text texts[] = {
-        {"QPlatformTheme", "Cancel", "\xE5\x8F\x96\xE6\xB6\x88"},  // 取消
-        {"QPlatformTheme", "Save", "\xE4\xBF\x9D\xE5\xAD\x98"},    // 保存
+        {"QPlatformTheme", "Cancel", "取消"},
+        {"QPlatformTheme", "Save", "保存"},
         {"QFileDialog", "File &name:", nullptr},
         {"QFileDialog", "Look in:", nullptr},
     };

@@ -19,7 +19,10 @@
 #include "core/records/record.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -37,8 +40,9 @@ TEST_F(RecordToolCommands, EachCommandOpensItsDialog) {
         unsigned id;
         const char* dialog;
     };
-    for (const Case& c : {Case{32954, "AssociationDialog"}, Case{32956, "RecordConverterDialog"},
-                          Case{32987, "RecordSorterDialog"}, Case{32965, "HeaderEditorDialog"}}) {
+    for (const Case& c :
+         {Case{ID_FILE_ASSOCIATIONS, "AssociationDialog"}, Case{ID_FILE_CONVERT_RECORDS, "RecordConverterDialog"},
+          Case{ID_FILE_SORT_RECORDS, "RecordSorterDialog"}, Case{ID_FILE_EDIT_HEADER, "HeaderEditorDialog"}}) {
         auto seen = std::make_shared<bool>(false);
         OnModal(
             c.dialog, [](QDialog& dialog) { dialog.reject(); }, seen);
@@ -75,7 +79,7 @@ TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {
         },
         seen);
     const std::size_t asked = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(32965));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_FILE_EDIT_HEADER));
     ASSERT_TRUE(*seen);
     std::string event;
     EXPECT_EQ(movesOf(&event), before);
@@ -85,7 +89,7 @@ TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {
     EXPECT_NE(prompter.Asked().back().text.find(event), std::string::npos);
     // The document's header follows: saving the record again keeps the new event.
     EXPECT_EQ(app->Document()->m_header.m_strEvent, event);
-    EXPECT_TRUE(app->Frame()->OnCommand(57603));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_FILE_SAVE));
     std::string saved;
     EXPECT_EQ(movesOf(&saved), before);
     EXPECT_EQ(saved, event);
@@ -101,7 +105,7 @@ TEST_F(RecordToolCommands, WithoutARecordFileTheHeaderChangesInMemory) {
             dialog.findChild<QPushButton*>("okButton")->click();
         },
         seen);
-    EXPECT_TRUE(app->Frame()->OnCommand(32965));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_FILE_EDIT_HEADER));
     ASSERT_TRUE(*seen);
     EXPECT_EQ(app->Document()->m_header.m_strRed, "someone");
 }

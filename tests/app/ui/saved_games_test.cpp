@@ -18,12 +18,16 @@
 #include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "core/notation.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "play/game_record.h"
 #include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
 #include "view/ui/his_move_bar.h"
+
+using namespace platform::command_ids;
 
 namespace {
 namespace saved_games_test {
@@ -33,7 +37,7 @@ using shell_test::PumpUntil;
 // Black to move with its king held on d9 by red's rooks on a8 and b7: its pawn moves, and red's
 // rook mates on rank 9.
 constexpr const char* kKingHeld = "3k5/R8/1R7/9/9/9/8p/9/9/4K4 b - - 0 1";
-constexpr int kAutoSaveCommand = 33071;
+constexpr int kAutoSaveCommand = ID_FILE_AUTOSAVE;
 
 struct Kept {
     std::vector<MOVE> moves;
@@ -109,18 +113,18 @@ TEST_F(SavedGamesTest, AGameAgainstTheEngineComesBackFromEveryFormatAfterARestar
     SettingFile().WriteSettingInt("ChessRule", "AutoRule", 0);
     Start();
     QApplication::clipboard()->setText(QString::fromLatin1(kKingHeld));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(ID_EDIT_PASTE);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
     const std::string engine = Doc().Ctrl().m_cur[1].m_strName;
     // The board goes on naming who played once the game is over and the user looks back at it.
-    app->Frame()->OnCommand(32773);
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
     ASSERT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0; }));
     QApplication::processEvents();
     EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", engine}));
-    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5";  // 好棋, typed into the comment box
+    Doc().Game().m_comments[1] = Gbk("好棋");  // typed into the comment box
     const std::vector<std::string> files = {folder.file("game.pgn"), folder.file("game.xqf"), folder.file("game.mxq")};
     for (const std::string& file : files) ASSERT_TRUE(Doc().OnSaveDocument(file)) << file;
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, g_nGameResult);
@@ -160,7 +164,7 @@ TEST_F(SavedGamesTest, AnEngineThatDidNotPlayIsNoPlayerOfTheSavedGame) {
     EXPECT_EQ(red, "Player");
     EXPECT_EQ(black, "Player");
 
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
@@ -201,7 +205,7 @@ TEST_F(SavedGamesTest, AnUnsavedGameComesBackWithItsCommentsAfterARestart) {
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
     ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }));
-    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5\r\nline two";  // 好棋
+    Doc().Game().m_comments[1] = Gbk("好棋\r\nline two");
     Doc().Game().m_comments[2] = "\"quoted\"";
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
     Stop();
@@ -246,7 +250,7 @@ TEST_F(SavedGamesTest, ARecordSavedUnderANewNameOpensFromThatFileAtTheNextStart)
     Doc().Game().m_comments[plies] = "mine";
     const std::string copy = folder.file("continued.pgn");
     ASSERT_TRUE(Doc().OnSaveDocument(copy));
-    app->Frame()->OnCommand(32773);  // one ply back
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one ply back
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies; }));
     const std::string red = Doc().m_header.m_strRed;
     Stop();
@@ -268,7 +272,7 @@ TEST_F(SavedGamesTest, AnAutomaticallySavedGameOpensFromItsFileUntilItIsAnnotate
     SettingFile().WriteSettingInt("Engines", "AutoSave", 1);
     Start();
     QApplication::clipboard()->setText(QString::fromLatin1(kKingHeld));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(ID_EDIT_PASTE);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty() && AutoSaved().size() == 1; }));
@@ -297,7 +301,7 @@ TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart
     SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
     Start();
     QApplication::clipboard()->setText(QString::fromLatin1(kKingHeld));
-    app->Frame()->OnCommand(57637);
+    app->Frame()->OnCommand(ID_EDIT_PASTE);
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
@@ -341,7 +345,7 @@ TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart
     EXPECT_EQ(record.m_strRed, engine);
     EXPECT_EQ(record.m_strBlack, "Player");
 
-    app->Frame()->OnCommand(57600);
+    app->Frame()->OnCommand(ID_FILE_NEW);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
     QApplication::processEvents();
     EXPECT_EQ(g_nGameResult, RESULT_NONE);

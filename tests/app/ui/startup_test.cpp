@@ -19,11 +19,15 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -37,7 +41,7 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
     return false;
 }
 
-constexpr std::string_view kFreeOfCharge = "\xC3\xE2\xB7\xD1";  // 免费, in the first-run notice
+const std::string kFreeOfCharge = Gbk("免费");  // in the first-run notice
 
 class StartupTest : public ShellFixture {};
 
@@ -64,8 +68,8 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
     Start();
     CMainFrame* frame = app->Frame();
     ExpectFirstRunPlace(*frame);
-    EXPECT_FALSE(frame->Pane(33083)->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Pane(33004)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_CLOUD)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_GAMEDB)->isVisibleTo(frame));
     EXPECT_TRUE(AskedAbout(prompter, kFreeOfCharge));
     EXPECT_EQ(g_bAppReady, 1);
     Stop();
@@ -81,21 +85,21 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
 TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
     Start();
     CMainFrame* frame = app->Frame();
-    frame->setGeometry(40, 30, 700, 600);  // inside the offscreen screen
-    frame->OnCommand(32802);               // hide the analysis pane
-    frame->OnCommand(32842);               // the black style
-    frame->OnCommand(32830);               // show the board-editing bar
+    frame->setGeometry(40, 30, 700, 600);      // inside the offscreen screen
+    frame->OnCommand(ID_PANE_ANALYSIS);        // hide the analysis pane
+    frame->OnCommand(ID_LOOK_BLACK);           // the black style
+    frame->OnCommand(ID_VIEW_EDIT_BOARD_BAR);  // show the board-editing bar
     QApplication::processEvents();
     Stop();
 
     Start();
     frame = app->Frame();
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 600));
-    EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_ANALYSIS)->isVisibleTo(frame));
     EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
-    EXPECT_EQ(frame->ApplicationLook(), 32842);
+    EXPECT_EQ(frame->ApplicationLook(), ID_LOOK_BLACK);
     // Panes hidden at every start stay hidden whatever the layout said.
-    EXPECT_FALSE(frame->Pane(32979)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(ID_PANE_ENGINE_OUTPUT)->isVisibleTo(frame));
 }
 
 // A newcomer's first games are judged: the first start switches on the rules' verdicts and time
@@ -167,16 +171,14 @@ TEST_F(StartupTest, AnOpenedRecordIsReadOnce) {
     EXPECT_TRUE(std::equal(Doc().Game().m_board, Doc().Game().m_board + 256, expected.m_board));
     EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
     // The game read is the game the user goes through.
-    app->Frame()->OnCommand(32773);  // one ply back
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one ply back
     ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nPly == expected.m_nPly - 1; }));
 }
 
 TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
     // 炮二平五 马８进７ 马二进三, shown at ply 3.
-    folder.write("lastpos.log",
-                 std::string("3\r\r\n[FEN \"") + START_FEN +
-                     "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7\r\r\n"
-                     "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD\r\r\n");
+    folder.write("lastpos.log", std::string("3\r\r\n[FEN \"") + START_FEN +
+                                    Gbk("\"]\r\r\n炮二平五\r\r\n马８进７\r\r\n马二进三\r\r\n"));
     SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
     Start();
     const CChessGame& game = app->Document()->Game();
@@ -195,7 +197,7 @@ TEST_F(StartupTest, AutoRestoreOpensTheLastRecordWithItsTitleAndPlayers) {
     Start();
     ASSERT_TRUE(app->Document()->OnOpenDocument(record));
     ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
-    app->Frame()->OnCommand(32773);  // one ply back
+    app->Frame()->OnCommand(ID_GAME_PREVIOUS);  // one ply back
     ASSERT_TRUE(PumpUntil([&] { return app->Document()->Game().m_nPly == app->Document()->Game().m_nLastPly - 1; }));
     const int ply = app->Document()->Game().m_nPly;
     Stop();
@@ -207,12 +209,11 @@ TEST_F(StartupTest, AutoRestoreOpensTheLastRecordWithItsTitleAndPlayers) {
     EXPECT_EQ(app->Document()->Game().m_nPly, ply);
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(record)))
         << app->Frame()->windowTitle().toStdString();
-    EXPECT_EQ(app->Document()->m_header.m_strRed, "\xCF\xF3\xC6\xE5\xCE\xD7\xCA\xA6(\xB4\xF3\xCA\xA6)");
+    EXPECT_EQ(app->Document()->m_header.m_strRed, Gbk("象棋巫师(大师)"));
 }
 
 TEST_F(StartupTest, WithoutAutoRestoreTheLastGameStaysAway) {
-    folder.write("lastpos.log",
-                 std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");
+    folder.write("lastpos.log", std::string("2\r\r\n[FEN \"") + START_FEN + Gbk("\"]\r\r\n炮二平五\r\r\n"));
     Start();
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
 }
@@ -235,12 +236,12 @@ TEST_F(StartupTest, TheAutomaticUpdateCheckNeverHoldsTheWindow) {
     QTimer::singleShot(0, [&] { served = true; });
     ASSERT_TRUE(PumpUntil([&] { return served; }));
     Stop();
-    EXPECT_FALSE(AskedAbout(prompter, "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2"));  // Qorvel已更新
+    EXPECT_FALSE(AskedAbout(prompter, Gbk("Qorvel已更新")));
 
     server.route("/qv/ver.txt", {200, "qorvel:2099-07-10 12:00 vyn:2099-1-1 0:00"});
     Start();
-    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2"); }));
-    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2"); }));
+    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, Gbk("Qorvel已更新")); }));
+    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, Gbk("开局库已更新")); }));
 }
 
 // Start-up clears the temporaries a killed save left in the program folder, and only those: a
@@ -267,15 +268,15 @@ TEST_F(StartupTest, UnusableProgramFilesAreSetAsideAndTheProgramStartsFromItsDef
         const char* name;
         const char* aside;
         Plant plant;
-        std::string_view why;
+        std::string why;
     } cases[] = {
-        {"setting.ini", "setting_old.ini", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},  // 不是普通文件
-        {"setting.ini", "setting_old.ini", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
-        {"setting.ini", "setting_old.ini", Garbage, "\xB4\xF3\xD3\xDA 1 MB"},  // 大于 1 MB
-        {"bcg.xml", "bcg_old.xml", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
-        {"bcg.xml", "bcg_old.xml", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
-        {"bcg.xml", "bcg_old.xml", Garbage, "\xB4\xF3\xD3\xDA 4 MB"},
-        {"bcg.xml", "bcg_old.xml", CutShort, "\xC4\xDA\xC8\xDD\xD2\xD1\xCB\xF0\xBB\xB5"},  // 内容已损坏
+        {"setting.ini", "setting_old.ini", Fifo, Gbk("不是普通文件")},
+        {"setting.ini", "setting_old.ini", ZeroLink, Gbk("不是普通文件")},
+        {"setting.ini", "setting_old.ini", Garbage, Gbk("大于 1 MB")},
+        {"bcg.xml", "bcg_old.xml", Fifo, Gbk("不是普通文件")},
+        {"bcg.xml", "bcg_old.xml", ZeroLink, Gbk("不是普通文件")},
+        {"bcg.xml", "bcg_old.xml", Garbage, Gbk("大于 4 MB")},
+        {"bcg.xml", "bcg_old.xml", CutShort, Gbk("内容已损坏")},
     };
     std::string garbage(10 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
@@ -421,7 +422,7 @@ TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
     folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     folder.write("bcg.xml", "<QorvelWorkspace>\n  <Entry key=\"ApplicationLook\">5</Entry>\n</QorvelWorkspace>\n");
     Start();
-    EXPECT_EQ(app->Frame()->ApplicationLook(), 32841);
+    EXPECT_EQ(app->Frame()->ApplicationLook(), ID_LOOK_BLUE);
     Stop();
     EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
 }
@@ -444,7 +445,7 @@ TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
         dialog->selectFile(record);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    app->Frame()->OnCommand(57601);
+    app->Frame()->OnCommand(ID_FILE_OPEN);
     ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
     EXPECT_EQ(app->Document()->m_strRecordPath, record.toStdString());
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(record));

@@ -18,7 +18,10 @@
 #include "app/workspace_store.h"
 #include "base/setting_file.h"
 #include "common/screenshots.h"
+#include "platform/command_ids.h"
 #include "shell_fixture.h"
+
+using namespace platform::command_ids;
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -26,7 +29,9 @@ namespace toolbar_customize_cases {
 
 using Commands = std::vector<unsigned>;
 
-const Commands kMainButtons{57600, 57601, 57603, 0, 32772, 32773, 32774, 32775, 0, 32810, 32818, 0, 57664};
+const Commands kMainButtons{
+    ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,   0, ID_GAME_FIRST, ID_GAME_PREVIOUS, ID_GAME_NEXT, ID_GAME_LAST,
+    0,           ID_EDIT_BOARD, ID_VIEW_ROTATE, 0, ID_APP_ABOUT};
 
 class ToolBarCustomizeTest : public ShellFixture {
 protected:
@@ -54,7 +59,7 @@ protected:
             accept ? dialog->accept() : dialog->reject();
         });
         poll.start(20);
-        Frame().OnCommand(32832);
+        Frame().OnCommand(ID_VIEW_CUSTOMIZE);
         return seen;
     }
     static QString ComboText(QComboBox* combo, int index) { return combo ? combo->itemText(index) : QString(); }
@@ -78,7 +83,9 @@ TEST_F(ToolBarCustomizeTest, ChangedButtonsAndAHiddenBarComeBackAtTheNextStart) 
         bars->item(BarIndex("LeagueBar"))->setCheckState(Qt::Unchecked);
         SaveShot(dialog.grab().toImage(), "toolbar_customize_dialog");
     }));
-    const Commands changed{57603, 57600, 0, 0, 32772, 32773, 32774, 32775, 0, 32810, 32818, 0, 57664};
+    const Commands changed{
+        ID_FILE_SAVE,  ID_FILE_NEW,    0, 0,           ID_GAME_FIRST, ID_GAME_PREVIOUS, ID_GAME_NEXT, ID_GAME_LAST, 0,
+        ID_EDIT_BOARD, ID_VIEW_ROTATE, 0, ID_APP_ABOUT};
     EXPECT_EQ(Frame().ToolBarCommands(&Bar("ToolBar")), changed);
     EXPECT_TRUE(Bar("LeagueBar").isHidden());
     QApplication::processEvents();
@@ -109,9 +116,9 @@ TEST_F(ToolBarCustomizeTest, ResettingTheEngineBarBringsBackItsComboBoxes) {
             dialog.RemoveButton();
         }
     }));
-    EXPECT_EQ(Frame().Combo(33072), nullptr);
-    EXPECT_EQ(Frame().Combo(32967), nullptr);
-    ASSERT_NE(Frame().Combo(33044), nullptr) << "the engine switch stays";
+    EXPECT_EQ(Frame().Combo(ID_ENGINE_THREADS_COMBO), nullptr);
+    EXPECT_EQ(Frame().Combo(ID_ENGINE_COMMAND_COMBO), nullptr);
+    ASSERT_NE(Frame().Combo(ID_ENGINE_SWITCH_COMBO), nullptr) << "the engine switch stays";
 
     ASSERT_TRUE(Customize([engineBar](CToolBarCustomizeDlg& dialog) {
         dialog.SelectBar(engineBar);
@@ -119,16 +126,16 @@ TEST_F(ToolBarCustomizeTest, ResettingTheEngineBarBringsBackItsComboBoxes) {
     }));
     const frame::ToolBarSpec* spec = frame::FindToolBar("EngineBar");
     EXPECT_EQ(Frame().ToolBarCommands(&Bar("EngineBar")), Commands(spec->buttons.begin(), spec->buttons.end()));
-    ASSERT_NE(Frame().Combo(32967), nullptr);
-    EXPECT_EQ(ComboText(Frame().Combo(32967), 0), "stop");
-    ASSERT_NE(Frame().Combo(33072), nullptr);
-    EXPECT_EQ(Frame().Combo(33072)->count(), 128);
-    EXPECT_EQ(Frame().Combo(33072)->currentIndex(), 3) << "MultiThreads";
+    ASSERT_NE(Frame().Combo(ID_ENGINE_COMMAND_COMBO), nullptr);
+    EXPECT_EQ(ComboText(Frame().Combo(ID_ENGINE_COMMAND_COMBO), 0), "stop");
+    ASSERT_NE(Frame().Combo(ID_ENGINE_THREADS_COMBO), nullptr);
+    EXPECT_EQ(Frame().Combo(ID_ENGINE_THREADS_COMBO)->count(), 128);
+    EXPECT_EQ(Frame().Combo(ID_ENGINE_THREADS_COMBO)->currentIndex(), 3) << "MultiThreads";
 }
 
 TEST_F(ToolBarCustomizeTest, ARebuiltBarKeepsWhatItsComboBoxesHold) {
     Start();
-    QComboBox* engines = Frame().Combo(33044);
+    QComboBox* engines = Frame().Combo(ID_ENGINE_SWITCH_COMBO);
     ASSERT_NE(engines, nullptr);
     engines->addItems({"first", "second"});
     engines->setCurrentIndex(1);
@@ -137,7 +144,7 @@ TEST_F(ToolBarCustomizeTest, ARebuiltBarKeepsWhatItsComboBoxesHold) {
         dialog.SelectButton(0);
         dialog.RemoveButton();
     }));
-    engines = Frame().Combo(33044);
+    engines = Frame().Combo(ID_ENGINE_SWITCH_COMBO);
     ASSERT_NE(engines, nullptr);
     ASSERT_EQ(engines->count(), 2);
     EXPECT_EQ(engines->currentText(), "second");
@@ -164,7 +171,7 @@ TEST_F(ToolBarCustomizeTest, TheEngineBoxShowsTheWholeNamesOfTheEngines) {
             for (std::size_t i = 0; i < c.names.size(); ++i) list.players[i].m_strName = c.names[i];
             list.count = static_cast<int>(c.names.size());
         });
-        QComboBox* engines = Frame().Combo(33044);
+        QComboBox* engines = Frame().Combo(ID_ENGINE_SWITCH_COMBO);
         ASSERT_NE(engines, nullptr);
         Frame().ListEngineNames(*engines);
         engines->setCurrentIndex(0);
@@ -178,15 +185,15 @@ TEST_F(ToolBarCustomizeTest, TheEngineBoxShowsTheWholeNamesOfTheEngines) {
                  "engine_box_" + std::to_string(c.names.size()) + "_" + std::to_string(c.names.front().size()));
     }
     // A rebuilt bar keeps the box's width.
-    QComboBox* engines = Frame().Combo(33044);
+    QComboBox* engines = Frame().Combo(ID_ENGINE_SWITCH_COMBO);
     const int wide = engines->width();
     ASSERT_TRUE(Customize([](CToolBarCustomizeDlg& dialog) {
         dialog.SelectBar(BarIndex("EngineBar"));
         dialog.SelectButton(0);
         dialog.RemoveButton();
     }));
-    ASSERT_NE(Frame().Combo(33044), nullptr);
-    EXPECT_EQ(Frame().Combo(33044)->width(), wide);
+    ASSERT_NE(Frame().Combo(ID_ENGINE_SWITCH_COMBO), nullptr);
+    EXPECT_EQ(Frame().Combo(ID_ENGINE_SWITCH_COMBO)->width(), wide);
 }
 
 TEST_F(ToolBarCustomizeTest, CancelLeavesTheBarsAsTheyWere) {

@@ -12,6 +12,7 @@
 
 #include "app/ui/update_dialog.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/refusing_port.h"
 #include "platform/qt/gbk_qstring.h"
@@ -48,7 +49,7 @@ TEST_F(UpdateDialogTest, ANewerProgramIsDownloadedAndItsPlaceShown) {
     dialog.findChild<QCheckBox*>("autoCheck")->setChecked(true);
     dialog.show();
     dialog.Check(UpdatePackage::Program);
-    ASSERT_TRUE(PumpUntil([&] { return Asked("\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6"); }));  // 发现新版
+    ASSERT_TRUE(PumpUntil([&] { return Asked(Gbk("发现新版")); }));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
     QApplication::processEvents();
     EXPECT_TRUE(std::filesystem::exists(folder.file("qorvel.update.zip")));
@@ -63,7 +64,7 @@ TEST_F(UpdateDialogTest, ANewerProgramIsDownloadedAndItsPlaceShown) {
     dialog.Check(UpdatePackage::Book);
     ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
     ASSERT_EQ(prompter.Asked().size(), asked + 1);
-    EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");  // 未发现新版！
+    EXPECT_EQ(prompter.Asked().back().text, Gbk("未发现新版！"));
 }
 
 TEST_F(UpdateDialogTest, AMissingPackageIsReportedAndNothingSaved) {
@@ -81,14 +82,14 @@ TEST_F(UpdateDialogTest, AMissingPackageIsReportedAndNothingSaved) {
 // A mirror that cannot be asked says nothing about versions: the check failed, and the user is
 // told so rather than that nothing is newer. A short answer of the mirror's is its own.
 TEST_F(UpdateDialogTest, AMirrorThatCannotBeAskedIsAConnectionErrorNotNoNewVersion) {
-    constexpr const char* kCheckFailed = "\xC1\xAC\xBD\xD3\xB3\xF6\xB4\xED\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4\xA3\xA1";
-    constexpr const char* kNoNewVersion = "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1";
+    const std::string kCheckFailed = Gbk("连接出错，请重试！");
+    const std::string kNoNewVersion = Gbk("未发现新版！");
     RefusingPort refusing;
     const struct {
         const char* name;
         std::string host;
         LocalHttpServer::Reply versionFile;
-        const char* said;
+        std::string said;
     } cases[] = {
         {"refused", "127.0.0.1:" + std::to_string(refusing.Port()), {200, "unused"}, kCheckFailed},
         {"not_found", server.host(), {404, "none"}, kCheckFailed},

@@ -13,6 +13,7 @@
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 #include "running_copy.h"
 #include "saved_layout.h"
 #include "xvfb_display.h"
@@ -293,7 +294,7 @@ TEST_F(ScaledWindowPlaceX11Test, TheFirstRunsFrameLiesOnTheScreenAtTwiceTheScale
     const QRect first = Session();
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(screen.contains(first)) << Text(first);
-    constexpr unsigned kCurvePane = 32803;
+    constexpr unsigned kCurvePane = platform::ID_PANE_CURVE;
     EXPECT_GE(SavedPaneSize(ReadBytes(folder / "bcg.xml"), kCurvePane).height(), 60) << ReadBytes(folder / "bcg.xml");
     const QRect second = Session();
     EXPECT_TRUE(screen.contains(second)) << Text(second);

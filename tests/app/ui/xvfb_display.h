@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "common/x11_windows.h"
 #include "common/xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -38,30 +39,7 @@ public:
     Display* X() const { return m_display; }
 
     // Mapped top-level windows of a process (by _NET_WM_PID).
-    std::vector<Window> WindowsOf(pid_t pid) const {
-        std::vector<Window> found;
-        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XSync(m_display, False);
-        if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return found;
-        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            Atom type;
-            int format;
-            unsigned long items, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found.push_back(children[i]);
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    std::vector<Window> WindowsOf(pid_t pid) const { return MappedWindowsOf(m_display, pid); }
 
     // The window's title as UTF-8 (_NET_WM_NAME).
     std::string Title(Window window) const {

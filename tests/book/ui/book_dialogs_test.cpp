@@ -18,6 +18,7 @@
 #include "book/ui/insert_dialog.h"
 #include "book/ui/vyn_sel_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/gbk_text.h"
 #include "core/chess_types.h"
 #include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
@@ -85,7 +86,7 @@ TEST_F(BookDialogs, TheChooserOpensAtTheRememberedBookAndKeepsTheChoice) {
 
 TEST_F(BookDialogs, TheEntryDialogListsBooksByModeAndLetsOnlyAnInsertChooseAnother) {
     CEditBookDlg edit(*books);
-    edit.m_strMove = "\xB1\xE0\xBC\xAD\xD7\xC5\xB7\xA8\xA3\xBA \xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";
+    edit.m_strMove = Gbk("编辑着法： 炮二平五");
     g_nMainBookSlot = 2;
     edit.show();
     auto* combo = Child<QComboBox>(edit, "bookCombo");
@@ -100,7 +101,7 @@ TEST_F(BookDialogs, TheEntryDialogListsBooksByModeAndLetsOnlyAnInsertChooseAnoth
 
     CEditBookDlg insert(*books);
     insert.m_bAuxBook = 1;
-    insert.m_strMove = "\xB2\xE5\xC8\xEB\xD7\xC5\xB7\xA8\xA3\xBA ";
+    insert.m_strMove = Gbk("插入着法： ");
     g_nAuxBookSlot = 2;
     insert.show();
     auto* auxCombo = Child<QComboBox>(insert, "bookCombo");
@@ -113,7 +114,7 @@ TEST_F(BookDialogs, TheEntryDialogListsBooksByModeAndLetsOnlyAnInsertChooseAnoth
     auxCombo->setCurrentIndex(0);
     insert.accept();
     EXPECT_EQ(insert.m_nDraw, 4);
-    EXPECT_EQ(insert.m_strMemo, "\xB7\xC9\xCF\xE0");
+    EXPECT_EQ(insert.m_strMemo, Gbk("飞相"));
     EXPECT_EQ(insert.m_bValid, 0);
     EXPECT_EQ(insert.m_nBook, 0);
 }
@@ -146,7 +147,7 @@ TEST_F(BookDialogs, TheEntryDialogListsOnlyTheBooksBeforeAGap) {
 
 TEST_F(BookDialogs, TheInsertDialogShowsItsKeptOptionsAndWritesThemBackEvenWhenCancelled) {
     SettingFile().WriteSettingInt("SetUIBook", "RedIns", 1);
-    SettingFile().WriteSettingString("SetUIBook", "MemoIns", "\xD6\xD0\xC5\xDA");
+    SettingFile().WriteSettingString("SetUIBook", "MemoIns", Gbk("中炮"));
     {
         CInsertDlg dialog(*books, RESULT_BLACKWIN);
         dialog.m_values.endPly = 12;
@@ -174,7 +175,7 @@ TEST_F(BookDialogs, TheInsertDialogShowsItsKeptOptionsAndWritesThemBackEvenWhenC
     }
     EXPECT_EQ(Setting("ForceValid"), 1);
     EXPECT_EQ(Setting("RedIns"), 1);
-    EXPECT_EQ(SettingFile().ReadSettingString("SetUIBook", "MemoIns", ""), "\xD6\xD0\xC5\xDA");
+    EXPECT_EQ(SettingFile().ReadSettingString("SetUIBook", "MemoIns", ""), Gbk("中炮"));
     {
         CInsertDlg untouched(*books, RESULT_NONE);
         EXPECT_EQ(untouched.m_values.result, 3);

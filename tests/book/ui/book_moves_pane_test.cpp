@@ -25,6 +25,7 @@
 #include "book/ui/book_moves_pane.h"
 #include "book/ui/edit_book_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/gbk_text.h"
 #include "core/notation.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/window_messages.h"
@@ -223,7 +224,7 @@ TEST_F(BookPanes, EditInsertAndDeleteGoThroughTheEntryDialogIntoTheFile) {
         EXPECT_EQ(dialog.m_nScore, 5);
         dialog.m_nScore = 50;
         dialog.m_nDraw = 4;
-        dialog.m_strMemo = "\xB7\xC9\xCF\xE0";  // 飞相
+        dialog.m_strMemo = Gbk("飞相");
     };
     shotName = "edit_book_dialog";
     mainPane->OnCommand(CCurMoveBar::kEditRow);

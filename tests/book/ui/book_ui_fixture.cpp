@@ -8,6 +8,7 @@
 #include "book/book_file.h"
 #include "book/book_fixture.h"
 #include "book/book_lookup.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -48,7 +49,7 @@ void BookWindowTest::OpenBook(int slot, const std::string& name) {
     ASSERT_TRUE(book.IsOpen());
     book.m_nSide = 3;
     book.m_bInUse = 1;
-    const BookMove rows[] = {BookRow(IccsToMove("h2e2"), 10, 3, 2, 5, 1, "\xD6\xD0\xC5\xDA"),
+    const BookMove rows[] = {BookRow(IccsToMove("h2e2"), 10, 3, 2, 5, 1, Gbk("中炮")),
                              BookRow(IccsToMove("h0g2"), 5, 1, 0, 0, 1), BookRow(IccsToMove("c3c4"), 0, 0, 0, 0, 0)};
     for (const BookMove& row : rows)
         ASSERT_TRUE(book.InsertMove(game->m_key, row, game->m_mirrorKey, MirrorBookMove(row.wMove)));

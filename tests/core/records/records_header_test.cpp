@@ -119,7 +119,7 @@ TEST(RecordTitle, EventOnlyTitleUsesTheFirstMoverWord) {
 // character: two-byte GBK and four-byte GB18030 characters alike. The moves still read.
 TEST(RecordTags, HugeValuesAreCutAtAWholeCharacter) {
     std::string twoByte = "A";
-    while (twoByte.size() < 100000) twoByte += "\xCF\xF3";  // 象
+    while (twoByte.size() < 100000) twoByte += Gbk("象");
     std::string fourByte = "AB";
     while (fourByte.size() < 5000) fourByte += "\x81\x30\x81\x30";
     const std::string ascii(300, 'e');

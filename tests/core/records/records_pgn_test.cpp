@@ -673,7 +673,7 @@ TEST(PgnText, CoordinateMoves) {
         {"h2e2", 4, 0xAA, 0xA7}, {"H2E2 ", 4, 0xAA, 0xA7}, {"H2-E2", 5, 0xAA, 0xA7}, {"a0i9", 4, 0xC3, 0x3B},
         {"j2e2", 0, 0, 0},       {"h2e", 0, 0, 0},         {"h2-e", 0, 0, 0},        {"@2e2", 0, 0, 0},
         {"`2e2", 0, 0, 0},       {"h:e2", 0, 0, 0},        {"h2e/", 0, 0, 0},        {"\xe8\x32\xe5\x32", 0, 0, 0},
-    };
+    };  // the last: bytes above 127 with digits behind them, no letters of files
     for (const Case& c : cases) {
         int from = 0, to = 0;
         ASSERT_EQ(records::pgn::ParseCoordinateMove(c.text, from, to), c.taken) << c.text;

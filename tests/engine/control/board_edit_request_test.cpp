@@ -59,7 +59,7 @@ TEST_F(BoardEditRequestTest, EntersAndLeavesTheEditingMode) {
     // The user builds a position: kings and one red rook, black to move.
     board_edit::ClearEditBoard(copy);
     const int e0 = 12 * 16 + 7, d9 = 3 * 16 + 6, a4 = 8 * 16 + 3;
-    copy.board[e0] = 48 - 16;  // red king
+    copy.board[e0] = 32;  // red king
     copy.pieceSquare[32] = e0;
     copy.board[d9] = 16;  // black king
     copy.pieceSquare[16] = d9;

@@ -12,8 +12,10 @@
 #include "engine/engine_load_choice.h"
 #include "online/yt_session.h"
 
+#include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
+#include "platform/command_ids.h"
 
 #include <csignal>
 #include <cstring>
@@ -430,8 +432,8 @@ TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) 
     }
     game->m_nLastPly = game->m_nPly;
     CChessRecord header;
-    header.m_strRed = "\xBC\xD7";    // 甲
-    header.m_strBlack = "\xD2\xD2";  // 乙
+    header.m_strRed = Gbk("甲");
+    header.m_strBlack = Gbk("乙");
     header.m_strRedTime = "12.500";
     header.m_strBlackTime = "7.250";
     auto write = [&](const std::string& name, const char* firstComment) {
@@ -539,7 +541,7 @@ TEST_F(ControlTest, AnEvaluationRequestKeepsTheEnginesScoreForThePly) {
         "say bestmove h2e2\n");
     Load(SIDE_RED, path);
     doc->StartControlThread();
-    ASSERT_TRUE(doc->OnOptionCommand(32902));
+    ASSERT_TRUE(doc->OnOptionCommand(platform::ID_ENGINE_EVALUATE));
     // The state is "evaluate" from before the "go" until the score is stored.
     ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go") && g_nCtrlState != kStateEvaluate; }));
     EXPECT_EQ(doc->PlayedPly(), 1) << "an evaluation plays nothing";
@@ -565,7 +567,7 @@ TEST_F(ControlTest, AForcedChangeOfMovePlaysTheEnginesNextChoice) {
     doc->StartControlThread();
     ClickMove("h2e2");
     ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && StatusShown(-5); })) << "the engine thinks";
-    ASSERT_TRUE(doc->OnOptionCommand(33069));
+    ASSERT_TRUE(doc->OnOptionCommand(platform::ID_ENGINE_FORCE_VARIATION));
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7"));
     bool searched = false;
@@ -767,7 +769,7 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
     ::kill(p, SIGKILL);
     ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
     EXPECT_EQ(Captions()[0].text,
-              "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
+              Gbk("红方引擎重载失败!"));  // red engine reload failed
     EXPECT_FALSE(Captions()[0].redLoaded);
 }
 

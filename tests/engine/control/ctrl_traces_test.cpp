@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
+
 namespace {
 
 TEST(CtrlTraces, TagsAndNumbersBetweenLineBreaks) {
@@ -25,7 +27,7 @@ TEST(CtrlTraces, TagsAndNumbersBetweenLineBreaks) {
 TEST(CtrlTraces, PositionAndClockStart) {
     EXPECT_EQ(control::PositionTraceText("position fen x w - - 0 1 moves h2e2", 0, "position fen x w - - 0 1", 6950),
               "\r\nct1:position fen x w - - 0 1 moves h2e2-0\r\nct2:position fen x w - - 0 1-6950\r\n");
-    EXPECT_EQ(control::ClockStartTraceText(), "\r\nStartTimer\xA3\xBA\r\n");
+    EXPECT_EQ(control::ClockStartTraceText(), Gbk("\r\nStartTimer：\r\n"));
 }
 
 }  // namespace

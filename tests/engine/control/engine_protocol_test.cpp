@@ -6,6 +6,7 @@
 #include "engine/control/first_legal_move.h"
 
 #include "clock/time_ctrl.h"
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/offered_options.h"
 #include "platform/format_text.h"
@@ -309,8 +310,8 @@ TEST_P(MixedProtocols, FairyStockfishInUciModePlaysAWholeGameAgainstItsUcciMode)
     const CChessGame& game = doc->Game();
     // "黑方被将死,红方胜！" or "黑方困毙,红方胜！": won on the board, not given up for an illegal move.
     const std::string verdict = game.m_comments[game.m_nPly - 1];
-    const std::string mated = "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
-    const std::string stalemated = "\xBA\xDA\xB7\xBD\xC0\xA7\xB1\xD0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
+    const std::string mated = Gbk("黑方被将死,红方胜！");
+    const std::string stalemated = Gbk("黑方困毙,红方胜！");
     EXPECT_TRUE(verdict.rfind(mated, 0) == 0 || verdict.rfind(stalemated, 0) == 0) << verdict;
     EXPECT_GT(game.m_nPly, 3) << "both engines moved";
 }

@@ -6,6 +6,7 @@
 #include "engine/control/control_fixture.h"
 
 #include "base/ctrl_states.h"
+#include "common/gbk_text.h"
 #include "engine/engine_output.h"
 
 #include <map>
@@ -48,7 +49,7 @@ TEST_F(SwitchTest, EachSideGetsAPlayerAsEngineSidesAreSwitched) {
 
     // Black has no engine of its own: it plays with red's.
     Toggle(SIDE_BLACK);
-    EXPECT_EQ(ctrl.m_nEngineSides, 48);
+    EXPECT_EQ(ctrl.m_nEngineSides, SIDE_RED | SIDE_BLACK);
     EXPECT_EQ(ctrl.m_cur[0].m_nType, PLAYER_ENGINE);
     EXPECT_EQ(ctrl.m_cur[0].m_strName, name);
     EXPECT_EQ(ctrl.m_cur[0].m_nPipeIndex, 1);
@@ -304,9 +305,7 @@ TEST_F(SwitchTest, TheEngineSwitchComboRefusesEmptyEntriesAndTakesFarEntriesAsTh
         if (!c.shift) {
             ASSERT_EQ(prompter.Asked().size(), asked + 1);
             // "Engine 6 of the engine manager does not exist?"
-            EXPECT_EQ(prompter.Asked().back().text,
-                      "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0"
-                      "6\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?");
+            EXPECT_EQ(prompter.Asked().back().text, Gbk("引擎管理器中6引擎不存在?"));
         }
     }
 }
@@ -362,8 +361,7 @@ TEST_F(SwitchTest, AFailedTacticsSwitchShowsInTheCaption) {
     doc->StartControlThread();
     ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
     // "Reload failed while switching engines automatically!"
-    EXPECT_EQ(Captions()[0].text,
-              "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
+    EXPECT_EQ(Captions()[0].text, Gbk("引擎自动切换中重载失败!"));
     EXPECT_FALSE(Captions()[0].redLoaded);
 }
 

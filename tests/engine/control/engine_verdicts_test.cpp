@@ -6,12 +6,12 @@
 // one thread, so every game is the same game each time.
 #include "engine/control/control_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/move_comment.h"
 #include "core/records/record.h"
 #include "play/game_record.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,28 +28,23 @@ struct VerdictCase {
     int naturalLimit;  // "NatureLimitMoves": 0 = 100 plies, 1 = 120 plies
     int result;
     int plies;            // moves played to the verdict
-    const char* verdict;  // how the comment after the last move begins (GBK)
+    std::string verdict;  // how the comment after the last move begins (GBK)
 };
 
 // Test lists show a case by its name.
 void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
-// "\r\n红方分数：", the start of the summary the game end appends to the verdict.
-const char kSummaryStart[] = "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA";
+// The start of the summary the game end appends to the verdict.
+const std::string kSummaryStart = Gbk("\r\n红方分数：");
 
-// "双方和棋！比赛结束。\r\n双方构成循环(0000)：黑方长闲，红方长闲。\r\n根据" + the rules' name +
-// "，双方不变作和。\r\n": both sides only moved idly round the loop, so neither loses.
-#define IDLE_LOOP_DRAW(rules)                                                                                \
-    "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"                   \
-    "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(0000)\xA3\xBA\xBA\xDA\xB7\xBD\xB3\xA4\xCF\xD0\xA3\xAC" \
-    "\xBA\xEC\xB7\xBD\xB3\xA4\xCF\xD0\xA1\xA3\r\n\xB8\xF9\xBE\xDD" rules                                     \
-    "\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n"
+// Both sides only moved idly round the loop, so neither loses under the named rules.
+std::string IdleLoopDraw(const std::string& rules) {
+    return Gbk("双方和棋！比赛结束。\r\n双方构成循环(0000)：黑方长闲，红方长闲。\r\n根据") + rules +
+           Gbk("，双方不变作和。\r\n");
+}
 
-// "超过自然限着50个回合，和棋，比赛结束。\r\n": 100 plies without a capture.
-#define NATURAL_LIMIT_50                               \
-    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" \
-    "50"                                               \
-    "\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
+// 100 plies without a capture.
+const std::string kNaturalLimit50 = Gbk("超过自然限着50个回合，和棋，比赛结束。\r\n");
 
 // Plays a set-up position out between two fairy-stockfish engines under the given rule settings.
 class VerdictGame : public ControlTest {
@@ -74,7 +69,7 @@ protected:
         doc->Clocks().m_nDepth = depth;
         doc->Control().ToggleEngineSide(SIDE_RED);
         doc->Control().ToggleEngineSide(SIDE_BLACK);
-        EXPECT_EQ(doc->Ctrl().m_nEngineSides, 48);
+        EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED | SIDE_BLACK);
         doc->StartControlThread();
         if (!PumpUntil([] { return g_nGameResult != 0; }, 120s)) return 0;
         const int result = g_nGameResult;
@@ -87,12 +82,11 @@ protected:
         return moves;
     }
     // The comment after the last move: the verdict, then the score and time summary.
-    void ExpectFinalComment(const char* verdict) {
+    void ExpectFinalComment(const std::string& verdict) {
         const CChessGame& game = doc->Game();
         const std::string& comment = game.m_comments[game.m_nPly - 1];
-        const std::size_t length = std::strlen(verdict);
-        EXPECT_EQ(comment.substr(0, length), verdict);
-        EXPECT_EQ(comment.compare(length, std::strlen(kSummaryStart), kSummaryStart), 0) << comment;
+        EXPECT_EQ(comment.substr(0, verdict.size()), verdict);
+        EXPECT_EQ(comment.compare(verdict.size(), kSummaryStart.size(), kSummaryStart), 0) << comment;
     }
     // The automatically saved game reads back with the result and the comments, and its moves,
     // each legal by our rules, lead from the start position to the final one.
@@ -156,19 +150,15 @@ TEST_P(EngineVerdicts, TheEnginesPlayToTheVerdictAndTheSavedGameReplaysToIt) {
 // the board, so that the Asian rules rule on it too); with a cannon against a bare king red plays
 // on without repeating a position and nothing can be taken.
 const VerdictCase kCases[] = {
-    // 黑方被将死,红方胜！
-    {"Checkmate", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1,
-     "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1\r\n"},
-    // 黑方困毙,红方胜！ (the side left without a move loses)
-    {"Stalemate", "3k5/9/9/9/5PR2/9/9/9/9/4K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1,
-     "\xBA\xDA\xB7\xBD\xC0\xA7\xB1\xD0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1\r\n"},
-    // 《中国棋规》
+    {"Checkmate", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1, Gbk("黑方被将死,红方胜！\r\n")},
+    // The side left without a move loses.
+    {"Stalemate", "3k5/9/9/9/5PR2/9/9/9/9/4K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1, Gbk("黑方困毙,红方胜！\r\n")},
     {"RepetitionChineseRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 0, 0, RESULT_DRAW, 14,
-     IDLE_LOOP_DRAW("\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7")},
-    // 《亚洲棋规》: the same game, ruled at the same move (13 plies without a capture have passed).
+     IdleLoopDraw(Gbk("《中国棋规》"))},
+    // The same game under the Asian rules, ruled at the same move (13 plies without a capture have passed).
     {"RepetitionAsianRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 1, 0, RESULT_DRAW, 14,
-     IDLE_LOOP_DRAW("\xA1\xB6\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7")},
-    {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100, NATURAL_LIMIT_50},
+     IdleLoopDraw(Gbk("《亚洲棋规》"))},
+    {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100, kNaturalLimit50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, EngineVerdicts, ::testing::ValuesIn(kCases),
@@ -203,7 +193,7 @@ TEST_F(VerdictGame, ARepetitionTheUserLetsPassIsRuledAgainAtTheNextMove) {
     const int result = PlayOut("3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2);
     ASSERT_EQ(result, RESULT_DRAW) << Moves();
     EXPECT_EQ(doc->Game().m_nPly - 1, 15) << Moves();
-    const char* loop = IDLE_LOOP_DRAW("\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7");
+    const std::string loop = IdleLoopDraw(Gbk("《中国棋规》"));
     const auto asked = prompter.Asked();
     ASSERT_EQ(asked.size(), 3u);
     for (int i : {0, 1}) {

@@ -2,6 +2,7 @@
 // of its turn (a game the program does not judge), and on a linked board before any search. A
 // judged game ends with the move that left the king attacked instead. Played with the real
 // control thread and fairy-stockfish.
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/control/control_fixture.h"
 
@@ -10,8 +11,7 @@ namespace {
 using namespace control_test;
 
 // "黑方胜利！红方未能解将！\r\n": red moved its knight away and left its king to black's rook.
-const char kRedLeftCheck[] =
-    "\xBA\xDA\xB7\xBD\xCA\xA4\xC0\xFB\xA3\xA1\xBA\xEC\xB7\xBD\xCE\xB4\xC4\xDC\xBD\xE2\xBD\xAB\xA3\xA1\r\n";
+const std::string kRedLeftCheck = Gbk("黑方胜利！红方未能解将！\r\n");
 
 class KingCapture : public ControlTest {
 protected:
@@ -57,7 +57,7 @@ TEST_F(KingCapture, AJudgedGameEndsWithTheMoveThatLeftTheKingAttacked) {
     EXPECT_EQ(doc->Game().m_nPly, 2);  // no capture after the verdict
     EXPECT_NE(KingSquare(SIDE_RED), 0);
     const std::string& comment = doc->Game().m_comments[1];
-    EXPECT_EQ(comment.substr(0, sizeof kRedLeftCheck - 1), kRedLeftCheck);
+    EXPECT_EQ(comment.substr(0, kRedLeftCheck.size()), kRedLeftCheck);
 }
 
 // The linked program's red player moves its knight off the file between the kings: black's engine

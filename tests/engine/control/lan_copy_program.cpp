@@ -5,6 +5,7 @@
 #include "engine/control/lan_copies.h"
 #include "engine/control/lan_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "online/lan_session.h"
 
@@ -19,7 +20,7 @@ protected:
     // The game's end was shown to the user: the summary of both sides' times.
     bool EndShown() {
         // 双方实际花费时间
-        const std::string summary = "\xCB\xAB\xB7\xBD\xCA\xB5\xBC\xCA\xBB\xA8\xB7\xD1\xCA\xB1\xBC\xE4";
+        const std::string summary = Gbk("双方实际花费时间");
         for (const platform::Question& q : prompter.Asked())
             if (q.text.find(summary) != std::string::npos) return true;
         return false;

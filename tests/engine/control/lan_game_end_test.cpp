@@ -4,6 +4,7 @@
 // other copy of the program as its lines show it, on a loopback socket.
 #include "engine/control/lan_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/lan_session.h"
@@ -24,12 +25,12 @@ protected:
         peer.reset();
         LanFixture::TearDown();
     }
-    int PeerSide() const { return 48 - docSide; }
+    int PeerSide() const { return OpponentOf(docSide); }
     // The games that ended here: each ending is shown to the user with its time summary once
     // the game holds its verdict and is saved.
     int EndingsShown() {
         // 双方实际花费时间
-        const std::string summary = "\xCB\xAB\xB7\xBD\xCA\xB5\xBC\xCA\xBB\xA8\xB7\xD1\xCA\xB1\xBC\xE4";
+        const std::string summary = Gbk("双方实际花费时间");
         const auto asked = prompter.Asked();
         return static_cast<int>(std::count_if(asked.begin(), asked.end(), [&](const platform::Question& q) {
             return q.text.find(summary) != std::string::npos;

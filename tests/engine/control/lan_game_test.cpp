@@ -78,7 +78,7 @@ private:
             move = FirstLegalMove(m_side);
             if (move != 0 && m_own < kScriptedMoves) {
                 if (m_own == 0)
-                    m_session->Connection().Send("4 " + MoveToIccs(FirstLegalMove(48 - m_side)) + "\r\n", 5);
+                    m_session->Connection().Send("4 " + MoveToIccs(FirstLegalMove(OpponentOf(m_side))) + "\r\n", 5);
                 m_board->MakeMove(move);
                 m_played.push_back(move);
                 ++m_own;
@@ -118,7 +118,7 @@ protected:
         LanFixture::TearDown();
     }
 
-    ScriptedEnd scripted{48 - GetParam().docSide};
+    ScriptedEnd scripted{OpponentOf(GetParam().docSide)};
     std::unique_ptr<online::LanSession> peer;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/control/lan_copies.h"
 #include "engine/control/lan_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
@@ -90,7 +91,7 @@ protected:
     }
     bool EndShown() {
         // 双方实际花费时间
-        const std::string summary = "\xCB\xAB\xB7\xBD\xCA\xB5\xBC\xCA\xBB\xA8\xB7\xD1\xCA\xB1\xBC\xE4";
+        const std::string summary = Gbk("双方实际花费时间");
         const auto asked = prompter.Asked();
         return std::count_if(asked.begin(), asked.end(), [&](const platform::Question& q) {
                    return q.text.find(summary) != std::string::npos;

@@ -6,6 +6,7 @@
 #include "engine/control/control_fixture.h"
 #include "engine/control/first_legal_move.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/fake_platform_server.h"
@@ -26,11 +27,11 @@ using namespace control_test;
 using online_test::FakePlatformServer;
 using S = FakePlatformServer;
 
-const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
-const std::string kRedSide = "\xBA\xEC \xB7\xBD";      // 红 方
-const std::string kBlackSide = "\xBA\xDA \xB7\xBD";    // 黑 方
-const std::string kResigns = " \xC8\xCF \xB8\xBA";     // 认 负
-const std::string kMated = " \xC0\xA7 \xB1\xD0";       // 困 毙
+const std::string kJuyi = Gbk("聚义堂");
+const std::string kRedSide = Gbk("红 方");
+const std::string kBlackSide = Gbk("黑 方");
+const std::string kResigns = Gbk(" 认 负");
+const std::string kMated = Gbk(" 困 毙");
 const online::ScrambleKey kKey = {'K', 'e', 'y', '7'};
 constexpr int kOwnMoves = 8;  // then the opponent resigns
 
@@ -100,7 +101,7 @@ private:
 struct Seat {
     const char* name;
     int side;             // the engine's
-    const char* outcome;  // in the saved file's name, seen from red (GBK)
+    std::string outcome;  // in the saved file's name, seen from red (GBK)
 };
 void PrintTo(const Seat& seat, std::ostream* os) { *os << seat.name; }
 
@@ -136,7 +137,7 @@ protected:
     }
 
     FakePlatformServer server;
-    ScriptedOpponent opponent{48 - GetParam().side};
+    ScriptedOpponent opponent{OpponentOf(GetParam().side)};
 };
 
 TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
@@ -192,7 +193,7 @@ TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
     for (const auto& entry : std::filesystem::directory_iterator(folderPath)) saved.push_back(entry.path());
     ASSERT_EQ(saved.size(), 1u);
     const std::string name = *platform::FromOsPath(saved[0].filename());
-    EXPECT_EQ(name.rfind(std::string("tester(2D) ") + seat.outcome + " rival(4D) ", 0), 0u) << name;
+    EXPECT_EQ(name.rfind("tester(2D) " + seat.outcome + " rival(4D) ", 0), 0u) << name;
     auto replay = std::make_unique<CChessGame>();
     CChessRecord record;
     ASSERT_TRUE(record.ReadRecordFile(*replay, *platform::FromOsPath(saved[0])).ok);
@@ -203,7 +204,7 @@ TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
 
 // 胜 when black resigns to red's engine, 负 when red resigns to black's.
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineGameTest,
-                         ::testing::Values(Seat{"Red", SIDE_RED, "\xCA\xA4"}, Seat{"Black", SIDE_BLACK, "\xB8\xBA"}));
+                         ::testing::Values(Seat{"Red", SIDE_RED, Gbk("胜")}, Seat{"Black", SIDE_BLACK, Gbk("负")}));
 
 }  // namespace online_game_cases
 }  // namespace

@@ -4,6 +4,7 @@
 // black, never moves.
 #include "engine/control/control_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/format_text.h"
@@ -36,7 +37,7 @@ protected:
     // The game's end shown to the user: the verdict with the summary of scores and times.
     int EndingsShown() {
         // 双方实际花费时间
-        const std::string summary = "\xCB\xAB\xB7\xBD\xCA\xB5\xBC\xCA\xBB\xA8\xB7\xD1\xCA\xB1\xBC\xE4";
+        const std::string summary = Gbk("双方实际花费时间");
         const auto asked = prompter.Asked();
         return static_cast<int>(std::count_if(asked.begin(), asked.end(), [&](const platform::Question& q) {
             return q.text.find(summary) != std::string::npos;

@@ -4,6 +4,7 @@
 #include "engine/control/control_fixture.h"
 
 #include "base/ctrl_states.h"
+#include "common/gbk_text.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(SettingsRequest, AClockGameRestartsTheRemainingTimesUnderTheNewControl) {
         EXPECT_EQ(clocks.m_nRunningSide, 1);
         // The user hears that both clocks start afresh.
         ASSERT_FALSE(prompter.Asked().empty());
-        EXPECT_NE(prompter.Asked().back().text.find("\xCB\xAB\xB7\xBD\xCA\xB1\xD6\xD3"), std::string::npos)  // 双方时钟
+        EXPECT_NE(prompter.Asked().back().text.find(Gbk("双方时钟")), std::string::npos)
             << prompter.Asked().back().text;
         EXPECT_EQ(clocks.m_nUsed[0], 0);
         EXPECT_EQ(clocks.m_nSpentBlack, 0);

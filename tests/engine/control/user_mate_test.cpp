@@ -4,12 +4,11 @@
 // shown once, the mating move's check sound, the game saved and remembered as the last file.
 #include "engine/control/control_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/move_comment.h"
 #include "core/records/record.h"
 #include "platform/recording_sound_output.h"
-
-#include <cstring>
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -17,11 +16,10 @@ namespace user_mate_cases {
 
 using namespace control_test;
 
-// "红方被将死,黑方胜！\r\n" and "黑方被将死,红方胜！\r\n".
-const char kRedMated[] = "\xBA\xEC\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xDA\xB7\xBD\xCA\xA4\xA3\xA1\r\n";
-const char kBlackMated[] = "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1\r\n";
-// "\r\n红方分数：", the start of the summary the game end appends to the verdict.
-const char kSummaryStart[] = "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA";
+const std::string kRedMated = Gbk("红方被将死,黑方胜！\r\n");
+const std::string kBlackMated = Gbk("黑方被将死,红方胜！\r\n");
+// The start of the summary the game end appends to the verdict.
+const std::string kSummaryStart = Gbk("\r\n红方分数：");
 
 class UserMate : public ControlTest {
 protected:
@@ -47,11 +45,11 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
         return g_nGameResult;
     }
-    void ExpectFinishedGame(int result, const char* verdict, int plies) {
+    void ExpectFinishedGame(int result, const std::string& verdict, int plies) {
         const CChessGame& game = doc->Game();
         EXPECT_EQ(game.m_nPly - 1, plies);
         const std::string& comment = game.m_comments[game.m_nPly - 1];
-        EXPECT_EQ(comment.substr(0, std::strlen(verdict)), verdict) << comment;
+        EXPECT_EQ(comment.substr(0, verdict.size()), verdict) << comment;
         EXPECT_NE(comment.find(kSummaryStart), std::string::npos) << comment;
         const auto asked = prompter.Asked();
         ASSERT_EQ(asked.size(), 1u) << Questions();

@@ -28,10 +28,13 @@
 #include "link/recognize_board.h"
 #include "link/scheme_store.h"
 #include "link/ui/conn_dialog.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/timings.h"
 #include "platform/x11_windows.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -113,7 +116,7 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
     Start();
     EXPECT_EQ(g_nSchemeCount, 1);
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "Board fixture");
-    QComboBox* schemes = app->Frame()->Combo(33035);
+    QComboBox* schemes = app->Frame()->Combo(ID_LINK_SCHEME_COMBO);
     ASSERT_NE(schemes, nullptr);
     EXPECT_EQ(schemes->count(), 1);
     ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
@@ -174,7 +177,7 @@ TEST_F(ProgramLinkTest, MoveNowPlaysTheEnginesMoveOnTheLinkedBoard) {
     EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
 
-    QAction* moveNow = app->Frame()->Action(32809);
+    QAction* moveNow = app->Frame()->Action(ID_ENGINE_MOVE_NOW);
     ASSERT_NE(moveNow, nullptr);
     // The engine's move now, while it searches; the move entered on the fixture, as played.
     auto moveNowEntered = [&](int ply) -> std::optional<std::string> {
@@ -302,7 +305,7 @@ TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
         Press(dialog, 1);
     });
     EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
-    QComboBox* schemes = app->Frame()->Combo(33035);
+    QComboBox* schemes = app->Frame()->Combo(ID_LINK_SCHEME_COMBO);
     ASSERT_TRUE(PumpUntil([&] { return schemes->itemText(0) == "Fixture@@01"; })) << "the list refilled";
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "Fixture");
     EXPECT_EQ(g_bLinkActive, 0);
@@ -472,7 +475,7 @@ TEST_F(ProgramLinkTest, TheDialogsDeleteRebuildsTheToolbarsList) {
     SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 1);
     Start();
     ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
-    QComboBox* schemes = app->Frame()->Combo(33035);
+    QComboBox* schemes = app->Frame()->Combo(ID_LINK_SCHEME_COMBO);
     ASSERT_EQ(schemes->count(), 2);
     EXPECT_EQ(schemes->currentIndex(), 1);
     WhenSettingsDialogOpens([](CmyConnDlg& dialog) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "platform/fake_windows.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
@@ -29,7 +30,7 @@ protected:
         App();
         for (int i = 0; i < 3; ++i) {
             platform::FakeWindows::Window w;
-            w.title = "\xCF\xF3\xC6\xE5 " + std::to_string(i);  // 象棋 n
+            w.title = Gbk("象棋 ") + std::to_string(i);
             w.windowClass = {"client", "ClientFrame"};
             w.geometry = {10 * i, -20 + i, 300, 200};
             candidates.push_back(windows.Add(w));

@@ -20,6 +20,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
@@ -121,7 +122,7 @@ protected:
         snapshot.scheme.vtitle = "Board fixture";
         ASSERT_TRUE(InsertScheme(g_dbConnect, snapshot.scheme));
         ConnScheme other;
-        other.vname = "\xcc\xec\xcc\xec\xcf\xf3\xc6\xe5";  // 天天象棋
+        other.vname = Gbk("天天象棋");
         other.vtitle = "other";
         ASSERT_TRUE(InsertScheme(g_dbConnect, other));
     }
@@ -188,13 +189,12 @@ TEST_F(ConnDialogTest, FieldsComeFromTheSettingsAndOkWritesThemBack) {
     Control<QPushButton>(*dialog, 1)->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->Members().m_bUpdated);
-    EXPECT_EQ(Key("Title"), "\xc6\xe5\xc5\xcc");
+    EXPECT_EQ(Key("Title"), Gbk("棋盘"));
     EXPECT_EQ(Key("ChooseIndex"), "0");
     EXPECT_EQ(Key("FrequencyIndex"), "3");
     EXPECT_EQ(Key("NewChessAsk"), "1");
     EXPECT_EQ(Key("TopWin"), "0");
-    EXPECT_EQ(Sqlite3((folder / "connect.db").string(), "select cast(vtitle as text) from conn where id=1;"),
-              "\xe6\xa3\x8b\xe7\x9b\x98\n")
+    EXPECT_EQ(Sqlite3((folder / "connect.db").string(), "select cast(vtitle as text) from conn where id=1;"), "棋盘\n")
         << "the chosen scheme renamed";
 }
 
@@ -229,7 +229,7 @@ TEST_F(ConnDialogTest, AStartWithoutTheWindowOrWithAMisreadBoardKeepsTheDialogOp
     Control<QPushButton>(*dialog, 1209)->click();
     EXPECT_EQ(dialog->result(), 0) << "still open";
     ASSERT_EQ(prompter.Asked().size(), 1u);
-    EXPECT_EQ(prompter.Asked()[0].text, "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF");
+    EXPECT_EQ(prompter.Asked()[0].text, Gbk("被连线窗口未打开？"));
 
     ShowBoard("rnba1abnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBA1ABNR w");  // no kings
     Control<QPushButton>(*dialog, 1344)->click();
@@ -383,7 +383,7 @@ TEST_F(ConnDialogTest, TheRecognitionDebugTakesTheNextClickOnAnEmulatorsBoard) {
     const std::string emulatorClass = "WindowsForms10.Window.8.app.0.2bf8098_r11_ad1";
     fixture::BoardPicture picture(fixture::kStartFen, QPoint(kOrigin, kOrigin), kPitch, false);
     platform::FakeWindows::Window top;
-    top.title = "4399\xc4\xa3\xc4\xe2\xc6\xf7";  // 4399模拟器
+    top.title = Gbk("4399模拟器");
     top.windowClass = {"emulator", emulatorClass};
     top.geometry = {300, 200, picture.Size().width(), picture.Size().height()};
     top.picture = PixelsOf(picture.Render());

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "board_fixture_run.h"
+#include "common/gbk_text.h"
 #include "platform/x11_windows.h"
 
 namespace {
@@ -54,14 +55,14 @@ protected:
 
 TEST_F(X11WindowsTest, AWindowIsFoundByTitleAndClassWithItsProcessAndPlace) {
     // "象棋 fixture" in UTF-8 on the command line, GBK from the window system.
-    auto run = Fixture({"--title", "\xe8\xb1\xa1\xe6\xa3\x8b fixture", "--class", "XqFixture", "--at", "40,30"});
+    auto run = Fixture({"--title", "象棋 fixture", "--class", "XqFixture", "--at", "40,30"});
     const auto found = windows->TopLevelWindows();
     const auto match = std::find_if(found.begin(), found.end(), [&](platform::WindowHandle w) {
-        return windows->Title(w).find("\xcf\xf3\xc6\xe5") != std::string::npos && windows->Class(w).name == "XqFixture";
+        return windows->Title(w).find(Gbk("象棋")) != std::string::npos && windows->Class(w).name == "XqFixture";
     });
     ASSERT_NE(match, found.end());
     EXPECT_EQ(*match, run->top);
-    EXPECT_EQ(windows->Title(run->top), "\xcf\xf3\xc6\xe5 fixture");
+    EXPECT_EQ(windows->Title(run->top), Gbk("象棋 fixture"));
     EXPECT_EQ(windows->Class(run->top).instance, "link_board_fixture");
     EXPECT_EQ(windows->ProcessId(run->top), run->Pid());
     const auto geometry = windows->Geometry(run->top);

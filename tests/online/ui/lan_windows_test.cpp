@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "online/download_texts.h"
@@ -77,8 +78,7 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     platform::MainBus().Attach(pane);
     pane.resize(260, 320);
     pane.show();
-    EXPECT_EQ(pane.Input()->toPlainText(), GbkToQString("\xBF\xEC\xBD\xDD\xBC\xFC"
-                                                        "CTRL+ENTER\xB7\xA2\xCB\xCD\xCE\xC4\xB1\xBE!"));
+    EXPECT_EQ(pane.Input()->toPlainText(), GbkToQString(Gbk("快捷键CTRL+ENTER发送文本!")));
 
     pane.Input()->setPlainText("hello\nworld");
     CtrlEnter(pane.Input());
@@ -89,12 +89,12 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     CtrlEnter(pane.Input());
     ASSERT_EQ(sent, std::vector<std::string>{"hello\r\nworld"});
     EXPECT_TRUE(pane.Input()->toPlainText().isEmpty());
-    EXPECT_EQ(pane.Log()->toPlainText(), GbkToQString("\xC4\xE3\xCB\xB5\xA3\xBA \nhello\nworld\n"));
+    EXPECT_EQ(pane.Log()->toPlainText(), GbkToQString(Gbk("你说： \nhello\nworld\n")));
 
     // The peer's chat, as the session sends it; not while paused, nor while the pane is hidden.
     platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0,
                              platform::FormatText(online::kLanPeerSays, "one\r\ntwo"));
-    EXPECT_TRUE(pane.Log()->toPlainText().endsWith(GbkToQString("\xCB\xFB\xCB\xB5\xA3\xBA \none\ntwo\n")));
+    EXPECT_TRUE(pane.Log()->toPlainText().endsWith(GbkToQString(Gbk("他说： \none\ntwo\n"))));
     SaveShot(pane, "lan_info_pane");
     paused = true;
     const QString before = pane.Log()->toPlainText();
@@ -114,7 +114,7 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     EXPECT_EQ(
         sent.back(), "a" + [] {
             std::string text;
-            for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
+            for (int i = 0; i < 127; ++i) text += Gbk("一");
             return text;
         }());
     const QString shown = pane.Log()->toPlainText();
@@ -157,8 +157,8 @@ TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {
     EXPECT_TRUE(Child<QCheckBox>(dialog, "check1208")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(dialog, "check1207")->isChecked());
     EXPECT_EQ(dialog.Values().address, (std::array<int, 4>{192, 168, 1, 5}));
-    EXPECT_EQ(Child<QLabel>(dialog, "static1309")->text(), GbkToQString("\xCD\xE2\xCD\xF8IP\xA3\xBA 198.51.100.4"));
-    EXPECT_EQ(Child<QLabel>(dialog, "static1242")->text(), GbkToQString("\xC4\xDA\xCD\xF8IP\xA3\xBA 10.0.0.9"));
+    EXPECT_EQ(Child<QLabel>(dialog, "static1309")->text(), GbkToQString(Gbk("外网IP： 198.51.100.4")));
+    EXPECT_EQ(Child<QLabel>(dialog, "static1242")->text(), GbkToQString(Gbk("内网IP： 10.0.0.9")));
     SaveShot(dialog, "lan_settings_dialog");
 
     Child<QLineEdit>(dialog, "ip1006")->setText("0.1.2.3");

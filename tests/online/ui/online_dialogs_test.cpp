@@ -13,6 +13,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
@@ -32,7 +33,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace online_dialogs_cases {
 
-const std::string kName = "\xD5\xC5\xC8\xFD";  // 张三
+const std::string kName = Gbk("张三");
 
 // The dialogs' controls, found by their names in the forms.
 template <class T>
@@ -114,7 +115,7 @@ TEST_F(OnlineDialogsTest, AnEmptyAccountTableLeavesNameAndPasswordEmpty) {
     dialog.OnLogin();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xC3\xBB\xA7\xC3\xFB!");
+    EXPECT_EQ(m_prompter.Asked()[0].text, Gbk("请输入用户名!"));
     form.check1207->setChecked(true);
     dialog.OnLogin();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

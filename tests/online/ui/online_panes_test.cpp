@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "online/platform_panes.h"
@@ -51,11 +52,11 @@ protected:
             for (int i = 0; i < 8; ++i) {
                 online::YTTableInfo& table = t.m_tables[i];
                 table.m_nTable = 11 + i;
-                table.m_szRed = i % 3 == 2 ? "" : "\xBA\xEC\xC6\xE5\xCA\xD6" + std::to_string(i);  // 红棋手
+                table.m_szRed = i % 3 == 2 ? "" : Gbk("红棋手") + std::to_string(i);
                 table.m_szRedLevel = std::to_string(7 + i);
                 table.m_szBlack = "black" + std::to_string(i);
                 table.m_szBlackLevel = "9";
-                table.m_szType = "\xBF\xEC\xC6\xE5 5-0-10";  // 快棋
+                table.m_szType = Gbk("快棋 5-0-10");
                 table.m_nObservers = i == 3 ? -4 : i;
             }
         });
@@ -108,7 +109,7 @@ TEST_F(OnlinePanesTest, TheInformationPaneLogsWhileShownAndNotPaused) {
     CYTInfoBar pane({[&] { return paused; }, {}, {}});
     pane.resize(420, 300);
     online::InfoPaneUpdate update;
-    update.text = "< 12 \xC4\xE3\xBA\xC3 >\r\n";  // 你好
+    update.text = Gbk("< 12 你好 >\r\n");  // 你好
     update.rows[0].m_szTable = "12";
     update.rows[0].m_szName = "redplayer";
     update.rows[0].m_nRating = 1850;

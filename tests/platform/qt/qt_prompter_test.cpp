@@ -14,6 +14,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/gbk_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_message_loop.h"
 #include "qt_test_app.h"
@@ -69,7 +70,7 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
     };
     const Case cases[] = {
         // GBK text and caption, as the program holds them: "是否悔棋？" and "引擎".
-        {{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "\xd2\xfd\xc7\xe6", Buttons::YesNo, Icon::Question},
+        {{Gbk("是否悔棋？"), Gbk("引擎"), Buttons::YesNo, Icon::Question},
          QMessageBox::Yes | QMessageBox::No,
          QMessageBox::Question,
          QMessageBox::No,
@@ -116,8 +117,8 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
 // each side where it centres the title: a short notice was cut to "Q... el" under Openbox.
 TEST_F(QtPrompterTest, AShortNoticeIsWideEnoughForItsTitle) {
     const Question questions[] = {
-        {"\xbb\xb9\xc3\xbb\xd7\xdf\xc6\xe5?", "", Buttons::Ok, Icon::Question},       // "还没走棋?"
-        {"OK", "\xbf\xaa\xbe\xd6\xbf\xe2\xb9\xdc\xc0\xed", Buttons::Ok, Icon::None},  // "开局库管理"
+        {Gbk("还没走棋?"), "", Buttons::Ok, Icon::Question},
+        {"OK", Gbk("开局库管理"), Buttons::Ok, Icon::None},
         {"?", "Qorvel engine settings", Buttons::Ok, Icon::Warning},
     };
     for (const Question& question : questions) {

@@ -135,7 +135,7 @@ TEST_F(CurvePaneTest, UnknownEngineSidesAndNoGameLeaveItAlone) {
     EXPECT_EQ(platform::MainBus().Send(pane.get(), platform::UM_CURVE_UPDATE, 0, 0), 0);
     sides = 8;
     EXPECT_EQ(Update(), 0);
-    sides = 48;
+    sides = SIDE_RED | SIDE_BLACK;
     EXPECT_EQ(Update(), 25);
 }
 
@@ -150,7 +150,8 @@ TEST_F(CurvePaneTest, ClickShowsPlyAndScoreDoubleClickNavigates) {
         int sides, link, online;
         bool moves;
     };
-    for (const Case& c : {Case{0, 0, 0, true}, Case{48, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, true}, Case{SIDE_RED | SIDE_BLACK, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false}}) {
         sides = c.sides;
         g_bLinkActive = c.link;
         g_bOnlineGame = c.online;

@@ -13,8 +13,11 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "platform/command_ids.h"
 #include "platform/qt/qt_test_app.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -33,17 +36,17 @@ TEST(BoardEditCommands, MoveNowAndTakeBackRequests) {
     BoardEditCommands commands(view, *game, flip, window, {});
     bool engineToMove = false;
     commands.SetMoveNowAllowed([&] { return engineToMove; });
-    EXPECT_FALSE(commands.OnCommand(32809));
+    EXPECT_FALSE(commands.OnCommand(ID_ENGINE_MOVE_NOW));
     EXPECT_EQ(g_bMoveNow, 0);
     engineToMove = true;
-    EXPECT_TRUE(commands.OnCommand(32809));
+    EXPECT_TRUE(commands.OnCommand(ID_ENGINE_MOVE_NOW));
     EXPECT_EQ(g_bMoveNow, 1);
     // At ply 1 there is nothing to take back.
-    EXPECT_FALSE(commands.OnCommand(32853));
+    EXPECT_FALSE(commands.OnCommand(ID_GAME_TAKEBACK));
     EXPECT_EQ(g_nCtrlEvent, 0);
     ASSERT_EQ(SetPosition((std::string(START_FEN) + " moves h2e2").c_str(), game.get()), 1);
     view.Refresh();
-    EXPECT_TRUE(commands.OnCommand(32853));
+    EXPECT_TRUE(commands.OnCommand(ID_GAME_TAKEBACK));
     EXPECT_EQ(g_nCtrlEvent, kRequestTakeBack);
     ResetSharedWords();
     SetProgramFolder("");
@@ -68,14 +71,14 @@ TEST(BoardEditCommands, AnalysingOnePieceMarksItsMovesAndAsksForAnalysis) {
     hooks.analysisMode = [&] { ++analysisAsked; };
     BoardEditCommands commands(view, *game, flip, window, hooks);
     const int cannon = game->m_board[IccsToMove("h2e2") >> 8];
-    EXPECT_FALSE(commands.OnCommand(32931)) << "no piece selected";
-    ASSERT_TRUE(commands.OnCommand(32818));  // the board turned: the view's squares are turned
+    EXPECT_FALSE(commands.OnCommand(ID_ENGINE_ANALYSE_PIECE)) << "no piece selected";
+    ASSERT_TRUE(commands.OnCommand(ID_VIEW_ROTATE));  // the board turned: the view's squares are turned
     ASSERT_EQ(flip, 3);
     view.Shared().m_nSelPiece = cannon;
     g_bLeagueRunning = 1;
-    EXPECT_FALSE(commands.OnCommand(32931)) << "not during a league";
+    EXPECT_FALSE(commands.OnCommand(ID_ENGINE_ANALYSE_PIECE)) << "not during a league";
     g_bLeagueRunning = 0;
-    EXPECT_TRUE(commands.OnCommand(32931));
+    EXPECT_TRUE(commands.OnCommand(ID_ENGINE_ANALYSE_PIECE));
     EXPECT_EQ(analysisAsked, 1);
     EXPECT_EQ(game->m_bOnlyMarked, 12);
     for (int i = 0; i < game->m_nMoves; ++i)

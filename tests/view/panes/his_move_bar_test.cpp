@@ -19,6 +19,7 @@
 
 #include "common/test_paths.h"
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -139,7 +140,7 @@ TEST_F(HistoryPaneTest, ARowTheUserChoosesMovesTheBoardAndShowsTheGameText) {
     EXPECT_TRUE(text.endsWith(Text("1.炮二平五 马２进３\n2.马二进三\n"))) << text.toStdString();
     EXPECT_EQ(pane->SelectedPly(), 3);
     // Engines on both sides: the text only.
-    sides = 48;
+    sides = SIDE_RED | SIDE_BLACK;
     UserChoosesRow(5);
     EXPECT_EQ(view.Records().size(), 1u);
     EXPECT_TRUE(pane->TextBox().toPlainText().endsWith(Text("3.车一进一\n")));

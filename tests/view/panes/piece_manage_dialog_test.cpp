@@ -21,6 +21,7 @@
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "platform/codepage.h"
+#include "platform/command_ids.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
 #include "view/ui/board_set_dialog.h"
@@ -136,7 +137,7 @@ TEST_F(PieceManager, TenSetsAtMostAndRemovalFreesTheRowAndTheChoice) {
     dialog.OnRemoveSet();
     EXPECT_EQ(Cells(dialog, 4), (std::vector<std::string>{"", "", "", ""}));
     EXPECT_EQ(SettingFile().ReadSettingString("Piece", "45004", "gone"), "");
-    EXPECT_EQ(SettingFile().ReadSettingInt("Image", "PieceImageIndex", 0), 32886);
+    EXPECT_EQ(SettingFile().ReadSettingInt("Image", "PieceImageIndex", 0), platform::ID_PIECES_SMALL);
     // The emptied row stays chosen and has no key: a second removal does nothing.
     dialog.OnRemoveSet();
     EXPECT_EQ(SettingFile().ReadSettingString("Piece", "45005", ""), "42*42 PNG|0|" + mine);

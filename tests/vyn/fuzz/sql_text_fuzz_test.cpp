@@ -24,6 +24,7 @@ void ParseOrRefuse(const std::string& text) {
 }
 
 TEST(SQLTextFuzz, PiecesInAnyOrder) {
+    // The bytes are data: "\x81" a GBK lead byte alone, "\xC4\xEA" one whole GBK character (年).
     const std::vector<std::string> pieces = {
         "SELECT", "INSERT", "INTO", "UPDATE", "DELETE", "FROM",     "WHERE", "ORDER",
         "BY",     "DESC",   "SET",  "VALUES", "AND",    "OR",       "NOT",   "IS",
