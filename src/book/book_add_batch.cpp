@@ -22,12 +22,33 @@ std::string ChangeMarks(SqliteDb& db) {
 
 }  // namespace
 
-BookAddBatch::~BookAddBatch() { Finish(); }
+BookAddBatch::~BookAddBatch() {
+    Finish();
+    if (!m_cacheBefore || !m_slot.IsOpen()) return;
+    try {
+        m_slot.m_db.exec("PRAGMA cache_size = " + *m_cacheBefore + ";");
+    } catch (const SqliteError&) {
+        // The setting is the connection's own and ends with it; the book is not touched.
+    }
+}
+
+void BookAddBatch::GrowCache() {
+    if (m_cacheBefore) return;
+    const SqliteQuery size = m_slot.m_db.query("select cache_size,page_size from pragma_cache_size,pragma_page_size;");
+    if (size.failed() || size.eof()) return;
+    // A setting of N > 0 is N pages, of -N a size of N KB.
+    const std::int64_t setting = size.getInt64Field(0);
+    const std::int64_t kib = setting >= 0 ? setting * (size.getInt64Field(1) / 1024) : -setting;
+    if (kib >= kCacheKiB) return;
+    m_cacheBefore = std::to_string(setting);
+    m_slot.m_db.exec("PRAGMA cache_size = " + std::to_string(-kCacheKiB) + ";");
+}
 
 bool BookAddBatch::Begin() {
     if (m_transaction) return true;
     if (!m_slot.Writable()) return false;
     try {
+        GrowCache();
         m_transaction.emplace(m_slot.m_db);
         if (RowsMayBeRefused(m_slot.m_db)) {
             m_rows.reset();
