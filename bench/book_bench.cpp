@@ -10,6 +10,8 @@
 // by the next run while they are there. Delete that folder after a change to the generated games
 // or to what a book holds, and the next run grows them again.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -185,6 +187,15 @@ void BM_NewBookTo100000Games(benchmark::State& state) {
 }
 BENCHMARK(BM_NewBookTo100000Games)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
+// A copy of a kept book, written through to the disk as a book long in use is: the commit's sync
+// would otherwise write the whole fresh copy, not the pages the commit changed.
+void CopyAtRest(const std::string& source, const std::string& path) {
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    const int file = ::open(path.c_str(), O_RDONLY);
+    if (file < 0 || ::fsync(file) != 0) std::abort();
+    ::close(file);
+}
+
 // A collection added to a large book just opened: the opening, the first write and the commit.
 // check_s is the part of it spent waiting for the book's check, add_games/s the rate without it.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
@@ -194,7 +205,7 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
     const std::string path = (ScratchFolder() / "added.vyn").string();
     double checkSeconds = 0, addSeconds = 0;
     for (auto _ : state) {
-        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        CopyAtRest(source, path);
         const auto start = std::chrono::steady_clock::now();
         CBookSlot slot;
         slot.Open(path);
@@ -256,7 +267,7 @@ void BM_FirstWriteToLargeBook(benchmark::State& state) {
     const std::string path = (ScratchFolder() / "one.vyn").string();
     const RecordedLine& game = Games().front();
     for (auto _ : state) {
-        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        CopyAtRest(source, path);
         CBookSlot slot;
         auto start = std::chrono::steady_clock::now();
         slot.Open(path);
