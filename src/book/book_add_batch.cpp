@@ -40,15 +40,18 @@ void BookAddBatch::GrowCache() {
     const std::int64_t setting = size.getInt64Field(0);
     const std::int64_t kib = setting >= 0 ? setting * (size.getInt64Field(1) / 1024) : -setting;
     if (kib >= kCacheKiB) return;
-    m_cacheBefore = std::to_string(setting);
-    m_slot.m_db.exec("PRAGMA cache_size = " + std::to_string(-kCacheKiB) + ";");
+    try {
+        m_slot.m_db.exec("PRAGMA cache_size = " + std::to_string(-kCacheKiB) + ";");
+        m_cacheBefore = std::to_string(setting);
+    } catch (const SqliteError&) {
+        // The batch goes on with the book's own cache: slower, and no less right.
+    }
 }
 
 bool BookAddBatch::Begin() {
     if (m_transaction) return true;
     if (!m_slot.Writable()) return false;
     try {
-        GrowCache();
         m_transaction.emplace(m_slot.m_db);
         if (RowsMayBeRefused(m_slot.m_db)) {
             m_rows.reset();
@@ -114,6 +117,7 @@ bool BookAddBatch::Finish() {
             m_transaction->commit();
             m_transaction.reset();
             if (m_rows) m_rows->ForgetRows();
+            GrowCache();
         } catch (const SqliteError&) {
             // Rows written in part are rolled back with the transaction.
             m_lost = true;

@@ -283,9 +283,10 @@ TEST_F(BookAddBatchTest, AcrossCommitsTheRowsWrittenBeforeAreFound) {
 }
 
 // A book's own page cache (the size stored in the file, here 100 pages of 4 KB) is too small for
-// the pages a batch changes: while the batch lasts its pages stay in memory, and once it ends the
-// connection holds no more than the book's own cache again and the file keeps its stored size.
-TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAndGivesThemBackAtItsEnd) {
+// the pages a batch changes: after the batch's first commit its pages stay in memory, and once it
+// ends the connection holds no more than the book's own cache again and the file keeps its
+// stored size.
+TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAfterItsFirstCommitAndGivesThemBackAtItsEnd) {
     RunSqlite3(m_bookPath, "PRAGMA default_cache_size = 100;");
     slot.Close();
     slot.Open(m_bookPath.string());
@@ -296,10 +297,17 @@ TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAndGivesThemBackAtItsEnd) {
     constexpr std::int64_t kMiB = 1024 * 1024;
     {
         BookAddBatch batch(slot);
-        for (size_t g = 0; g < games.size(); ++g)
-            for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(games[g].View(), red, 1, 200, BatchOptions(), 1));
-        ASSERT_TRUE(batch.Finish());
-        // The rows of 1,125 games fill some 2,000 pages: ten times the book's own cache.
+        auto addAll = [&] {
+            for (size_t g = 0; g < games.size(); ++g)
+                for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(games[g].View(), red, 1, 200, BatchOptions(), 1));
+            ASSERT_TRUE(batch.Finish());
+        };
+        addAll();
+        // One commit keeps to the book's own cache.
+        EXPECT_LT(sqlite3_memory_used() - before, kMiB);
+        // The rows of 1,125 games fill some 2,000 pages: ten times the book's own cache. The second
+        // commit reads and changes them all again.
+        addAll();
         EXPECT_GT(sqlite3_memory_used() - before, 4 * kMiB);
     }
     EXPECT_LT(sqlite3_memory_used() - before, kMiB);
