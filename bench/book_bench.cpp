@@ -5,12 +5,17 @@
 // 10,000 games of a new book grown to 100,000, and for the real games added to books of 10,000,
 // 100,000 and 300,000 generated games just opened; a first write to such a book in under a
 // second; and under 200 microseconds per lookup with 8 open books.
+// The books of 10,000, 100,000 and 300,000 generated games take minutes to grow: they are kept in
+// qorvel-book-bench-books under TMPDIR (the system's temporary folder without it) and used again
+// by the next run while they are there. Delete that folder after a change to the generated games
+// or to what a book holds, and the next run grows them again.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,17 +95,19 @@ BENCHMARK(BM_AddGeneratedGames)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 // Growing books: generated games added to one new book through one batch, as a collection goes
 // in. The books at 10,000, 100,000 and (QORVEL_LARGE_BOOK_GAMES, 300,000 by default) games are
-// kept as copies for the benchmarks that add to a large book. Making the games is not timed.
+// kept (see the head of this file) for the benchmarks that add to a large book. Making the games
+// is not timed.
 class GrowingBook {
 public:
     static GrowingBook& Get() {
         static GrowingBook book;
         return book;
     }
-    // The copy of the book when it held `games` games, made on first use.
+    // The kept book of `games` games, grown first when it is not there.
     std::string CopyAt(std::uint64_t games) {
-        GrowTo(games);
-        return copies.at(games);
+        const std::string kept = KeptBook(games);
+        if (!std::filesystem::exists(kept)) GrowTo(games);
+        return kept;
     }
     double GamesPerSecond(std::uint64_t from, std::uint64_t to) const {
         double seconds = 0;
@@ -108,6 +115,11 @@ public:
         return static_cast<double>(to - from) / seconds;
     }
     void GrowTo(std::uint64_t games) {
+        if (!batch) {
+            CreateBookFile(path);
+            slot.Open(path);
+            batch.emplace(slot);
+        }
         while (added < games) {
             std::vector<RecordedLine> step;
             for (std::uint64_t seed = added + 1; seed <= added + kStep; ++seed)
@@ -121,15 +133,7 @@ public:
             if (!batch->Finish()) std::abort();
             stepSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             added += kStep;
-            if (added == 10000 || added == 100000 || added == LargestBook()) {
-                const std::string copy = (folder / ("copy" + std::to_string(added) + ".vyn")).string();
-                // The last commits are in the write-ahead log until they are copied into the file.
-                SqliteDb reader;
-                reader.open(path, /*create=*/false);
-                reader.exec("PRAGMA wal_checkpoint(TRUNCATE);");
-                std::filesystem::copy_file(path, copy);
-                copies[added] = copy;
-            }
+            if (added == 10000 || added == 100000 || added == LargestBook()) Keep();
         }
     }
     static std::uint64_t LargestBook() {
@@ -144,10 +148,23 @@ public:
 
 private:
     static constexpr std::uint64_t kStep = 2000;
-    GrowingBook() : folder(ScratchFolder()), path((folder / "growing.vyn").string()) {
-        CreateBookFile(path);
-        slot.Open(path);
-        batch.emplace(slot);
+    GrowingBook() : folder(ScratchFolder()), path((folder / "growing.vyn").string()) {}
+    static std::string KeptBook(std::uint64_t games) {
+        const std::filesystem::path kept = std::filesystem::temp_directory_path() / "qorvel-book-bench-books";
+        std::filesystem::create_directories(kept);
+        return (kept / ("generated-" + std::to_string(games) + ".vyn")).string();
+    }
+    // A copy of the book as it is now, put in place whole: a run stopped half-way, or another
+    // run growing the same book, leaves no part of a book where a run would take it up.
+    void Keep() {
+        // The last commits are in the write-ahead log until they are copied into the file.
+        SqliteDb reader;
+        reader.open(path, /*create=*/false);
+        reader.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        const std::string kept = KeptBook(added);
+        const std::string part = kept + "." + folder.parent_path().filename().string() + ".part";
+        std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(part, kept);
     }
     std::filesystem::path folder;
     std::string path;
@@ -155,7 +172,6 @@ private:
     std::optional<BookAddBatch> batch;
     std::uint64_t added = 0;
     std::vector<double> stepSeconds;
-    std::map<std::uint64_t, std::string> copies;
 };
 
 void BM_NewBookTo100000Games(benchmark::State& state) {
@@ -171,17 +187,30 @@ void BM_NewBookTo100000Games(benchmark::State& state) {
 }
 BENCHMARK(BM_NewBookTo100000Games)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
+// A copy of a kept book, written through to the disk as a book long in use is: the commit's sync
+// would otherwise write the whole fresh copy, not the pages the commit changed.
+void CopyAtRest(const std::string& source, const std::string& path) {
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    const int file = ::open(path.c_str(), O_RDONLY);
+    if (file < 0 || ::fsync(file) != 0) std::abort();
+    ::close(file);
+}
+
 // A collection added to a large book just opened: the opening, the first write and the commit.
+// check_s is the part of it spent waiting for the book's check, add_games/s the rate without it.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
     const std::string source = GrowingBook::Get().CopyAt(size);
-    const std::string path = source + ".added.vyn";
+    const std::string path = (ScratchFolder() / "added.vyn").string();
+    double checkSeconds = 0, addSeconds = 0;
     for (auto _ : state) {
-        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        CopyAtRest(source, path);
         const auto start = std::chrono::steady_clock::now();
         CBookSlot slot;
         slot.Open(path);
+        slot.Check()->Sound();
+        const auto checked = std::chrono::steady_clock::now();
         BookAddBatch batch(slot);
         for (const RecordedLine& game : games) {
             const int result = 1 + game.lastPly % 3;
@@ -189,12 +218,18 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
             batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
         }
         if (!batch.Finish()) state.SkipWithError("the games were not added");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        checkSeconds += std::chrono::duration<double>(checked - start).count();
+        addSeconds += std::chrono::duration<double>(end - checked).count();
     }
     std::filesystem::remove(path);
+    const auto iterations = static_cast<double>(state.iterations());
     state.counters["book_games"] = static_cast<double>(size);
-    state.counters["games/s"] = benchmark::Counter(
-        static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(games.size()) * iterations, benchmark::Counter::kIsRate);
+    state.counters["check_s"] = checkSeconds / iterations;
+    state.counters["add_games/s"] = static_cast<double>(games.size()) * iterations / addSeconds;
     state.SetLabel("goal: games/s >= 2000");
 }
 void BM_AddGamesToLargeBook(benchmark::State& state) { AddToLargeBook(state, Games()); }
@@ -229,10 +264,10 @@ void BM_FirstWriteToLargeBook(benchmark::State& state) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
     const std::string source = GrowingBook::Get().CopyAt(size);
-    const std::string path = source + ".one.vyn";
+    const std::string path = (ScratchFolder() / "one.vyn").string();
     const RecordedLine& game = Games().front();
     for (auto _ : state) {
-        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        CopyAtRest(source, path);
         CBookSlot slot;
         auto start = std::chrono::steady_clock::now();
         slot.Open(path);

@@ -22,7 +22,31 @@ std::string ChangeMarks(SqliteDb& db) {
 
 }  // namespace
 
-BookAddBatch::~BookAddBatch() { Finish(); }
+BookAddBatch::~BookAddBatch() {
+    Finish();
+    if (!m_cacheBefore || !m_slot.IsOpen()) return;
+    try {
+        m_slot.m_db.exec("PRAGMA cache_size = " + *m_cacheBefore + ";");
+    } catch (const SqliteError&) {
+        // The setting is the connection's own and ends with it; the book is not touched.
+    }
+}
+
+void BookAddBatch::GrowCache() {
+    if (m_cacheBefore) return;
+    const SqliteQuery size = m_slot.m_db.query("select cache_size,page_size from pragma_cache_size,pragma_page_size;");
+    if (size.failed() || size.eof()) return;
+    // A setting of N > 0 is N pages, of -N a size of N KB.
+    const std::int64_t setting = size.getInt64Field(0);
+    const std::int64_t kib = setting >= 0 ? setting * (size.getInt64Field(1) / 1024) : -setting;
+    if (kib >= kCacheKiB) return;
+    try {
+        m_slot.m_db.exec("PRAGMA cache_size = " + std::to_string(-kCacheKiB) + ";");
+        m_cacheBefore = std::to_string(setting);
+    } catch (const SqliteError&) {
+        // The batch goes on with the book's own cache: slower, and no less right.
+    }
+}
 
 bool BookAddBatch::Begin() {
     if (m_transaction) return true;
@@ -93,6 +117,7 @@ bool BookAddBatch::Finish() {
             m_transaction->commit();
             m_transaction.reset();
             if (m_rows) m_rows->ForgetRows();
+            GrowCache();
         } catch (const SqliteError&) {
             // Rows written in part are rolled back with the transaction.
             m_lost = true;

@@ -8,6 +8,16 @@
 // A book whose table may refuse a row (a trigger or constraint of another program's making)
 // takes each game at once under a savepoint of its own, so that a refused game is the one
 // whose AddGame fails.
+// From its first commit on, a batch's page cache may grow to kCacheKiB: each game's keys land on
+// pages all over the key index, and with the book's own 8,000 pages (32 MB) a book of 20,000
+// games or more spilled changed pages to the log before each commit and read them back, and read
+// the index again at the next commit (two hundred thousand pages of each for 2,000 games into a
+// book of 30,000, which went in at a third of the rate of the first 6,000). A batch of one commit
+// keeps the book's own cache: taking hundreds of megabytes of new pages for it cost more than
+// reading pages again (1,125 games into a book of 300,000 went in at two thirds of the rate).
+// The pages are only taken as they are read; the cache shrinks back when the batch ends, so the
+// look-ups after it hold no more than before.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,11 +28,15 @@ class BookAddBatch {
 public:
     // AddGame calls (a game's red and black moves are two) between commits.
     static constexpr int kAddsPerCommit = 4000;
+    // The page cache after the batch's first commit: the key index's pages of a book of 100,000
+    // games and the pages the commit of 2,000 games into it changes.
+    static constexpr std::int64_t kCacheKiB = 512 * 1024;
 
     explicit BookAddBatch(CBookSlot& slot) : m_slot(slot) {}
     BookAddBatch(const BookAddBatch&) = delete;
     BookAddBatch& operator=(const BookAddBatch&) = delete;
-    // Commits what was added since the last commit (the caller returned early).
+    // Commits what was added since the last commit (the caller returned early) and gives the
+    // book its own page cache back.
     ~BookAddBatch();
 
     // CBookSlot::AddGame within the batch.
@@ -37,13 +51,15 @@ public:
 
 private:
     bool Begin();
+    void GrowCache();
     void AfterAdd(bool added);
 
     CBookSlot& m_slot;
     std::optional<SqliteTransaction> m_transaction;
     // The rows of the games added since the last commit; none while each game is written at once.
     std::optional<BookAddRows> m_rows;
-    std::string m_marksAtCommit;  // the book's change marks after the last commit
+    std::string m_marksAtCommit;               // the book's change marks after the last commit
+    std::optional<std::string> m_cacheBefore;  // the connection's cache_size before the batch grew it
     int m_adds = 0;
     bool m_lost = false;
 };

@@ -1,6 +1,8 @@
 // Adding games to a book in batches: the rows are those of adding each game on its own, a game
 // whose write fails leaves no row while the others keep theirs, and what is added reaches the
 // file at every few thousand games and at the end.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -278,6 +280,43 @@ TEST_F(BookAddBatchTest, AcrossCommitsTheRowsWrittenBeforeAreFound) {
             expected);
         EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn;"), "2\n");
     }
+}
+
+// A book's own page cache (the size stored in the file, here 100 pages of 4 KB) is too small for
+// the pages a batch changes: after the batch's first commit its pages stay in memory, and once it
+// ends the connection holds no more than the book's own cache again and the file keeps its
+// stored size.
+TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAfterItsFirstCommitAndGivesThemBackAtItsEnd) {
+    RunSqlite3(m_bookPath, "PRAGMA default_cache_size = 100;");
+    slot.Close();
+    slot.Open(m_bookPath.string());
+    ASSERT_TRUE(slot.IsOpen());
+    ASSERT_TRUE(slot.Check()->Sound());
+    const auto& games = BatchRealGames();
+    const std::int64_t before = sqlite3_memory_used();
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    {
+        BookAddBatch batch(slot);
+        auto addAll = [&] {
+            for (size_t g = 0; g < games.size(); ++g)
+                for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(games[g].View(), red, 1, 200, BatchOptions(), 1));
+            ASSERT_TRUE(batch.Finish());
+        };
+        addAll();
+        // One commit keeps to the book's own cache.
+        EXPECT_LT(sqlite3_memory_used() - before, kMiB);
+        // The rows of 1,125 games fill some 2,000 pages: ten times the book's own cache. The second
+        // commit reads and changes them all again.
+        addAll();
+        EXPECT_GT(sqlite3_memory_used() - before, 4 * kMiB);
+    }
+    EXPECT_LT(sqlite3_memory_used() - before, kMiB);
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA default_cache_size;"), "100\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA integrity_check;"), "ok\n");
+    // Look-ups and writes after the batch go on as usual.
+    EXPECT_TRUE(slot.AddGame(games[0].View(), 1, 1, 60, BatchOptions(), 1));
+    BookMove rows[kMaxBookRows];
+    EXPECT_GT(slot.QueryMoves(games[0].keys[0], rows), 0);
 }
 
 // A closed book takes nothing and opens no transaction.
