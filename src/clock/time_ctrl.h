@@ -119,6 +119,13 @@ public:
     void SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds);
 
     std::uint32_t Now() const { return m_now(); }
+    // The search's "go" line, built under the counters' lock: a new period gives both sides fresh
+    // time there, which the clock's tick reads on the timer thread.
+    int BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode, bool ponder,
+                       bool infinite) {
+        std::lock_guard lock(m_counters);
+        return CSearchCtrl::BuildGoCommand(game, out, sideIndex, protocol, timeMode, ponder, infinite);
+    }
     // Held while the counters and the running side change: the clock timer's tick reads them on
     // the timer thread while the control thread charges moves.
     std::unique_lock<std::recursive_mutex> LockCounters() { return std::unique_lock(m_counters); }
