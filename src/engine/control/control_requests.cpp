@@ -438,9 +438,12 @@ void ControlThread::PlayWithoutEngines(const PendingMove& pending) {
 bool ControlThread::TakePendingMove(const PendingMove& pending) {
     CEngineCtrl& ctrl = m_p.ctrl;
     // An empty move asked only for the way back to the agreed ply; it is dropped with its flag.
+    // Only the move read is dropped: the window's and the LAN session's threads hand moves in
+    // without this thread's lock, and a plain clear here wiped a move handed in since the word was
+    // read (a LAN peer's move, never sent again: both games stalled).
     if (!PseudoLegal(pending.move)) {
-        ctrl.m_nPendingMove = 0;
-        ctrl.m_bPendingFlag = 0;
+        int handedIn = pending.move;
+        if (ctrl.m_nPendingMove.compare_exchange_strong(handedIn, 0) && pending.flag) ctrl.m_bPendingFlag = 0;
         return false;
     }
     const int state = g_nCtrlState;
