@@ -355,7 +355,13 @@ void CTimeCtrl::UpdateDisplays() {
         } else if (m_nTimeMode == TM_BASE) {
             pool = m_nBase;
         }
-        for (int s = 0; s < 2; ++s) seconds[s] = pool ? (pool[s] - m_nUsed[s]) / 1000 : m_nUsed[s] / 1000;
+        // A running clock shows its move so far, as its tick does: a redraw in the middle of a move
+        // (a new layout, a setting) would otherwise step it back to the move's start until the
+        // next tick.
+        int used[2] = {m_nUsed[0], m_nUsed[1]};
+        if (m_clockTimer != 0 && (m_nRunningSide == 0 || m_nRunningSide == 1))
+            used[m_nRunningSide] += static_cast<int>(m_now() - m_dwMoveStart);
+        for (int s = 0; s < 2; ++s) seconds[s] = pool ? (pool[s] - used[s]) / 1000 : used[s] / 1000;
     }
     for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(seconds[s]);
 }
