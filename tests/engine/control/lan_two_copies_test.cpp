@@ -39,6 +39,15 @@ struct TwoCopiesClock {
 };
 void PrintTo(const TwoCopiesClock& c, std::ostream* os) { *os << c.name; }
 
+// How far the two records' times of a side may differ: a second, as a user would see it. The
+// sanitizers' builds take many times longer for each step between a move's arrival and its
+// stamp, and those steps add up over a game.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSameTimeMs = 3000;
+#else
+constexpr int kSameTimeMs = 1000;
+#endif
+
 // The other copy, a process of its own; killed if the test ends before it has.
 class OtherCopy {
 public:
@@ -160,9 +169,9 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     for (int ply = 1; ply < ourGame->m_nLastPly; ++ply)
         EXPECT_EQ(ourGame->m_history[ply] & 0xFFFF, theirGame->m_history[ply] & 0xFFFF) << ply;
     EXPECT_EQ(verdict(*ourGame), verdict(*theirGame));
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime)), 1000)
+    EXPECT_LE(std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime)), kSameTimeMs)
         << ours.m_strRedTime << " " << theirs.m_strRedTime;
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime)), 1000)
+    EXPECT_LE(std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime)), kSameTimeMs)
         << ours.m_strBlackTime << " " << theirs.m_strBlackTime;
 
     // Past the end: this copy leaves, and the other ends its session and itself without a fault.
