@@ -4,8 +4,8 @@
 #include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "base/shared_words.h"
+#include "control/engine_wait.h"
 #include "core/fen.h"
-#include "engine/control/engine_wait.h"
 #include "platform/messages.h"
 
 #include <benchmark/benchmark.h>

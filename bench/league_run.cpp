@@ -13,11 +13,11 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/records/record.h"
+#include "league/league_files.h"
+#include "league/league_runner.h"
+#include "league/league_texts.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
-#include "play/league/league_files.h"
-#include "play/league/league_runner.h"
-#include "play/league/league_texts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 # tests/app/source_texts_test.cpp pins every such text to its bytes.
 set(QORVEL_GBK_TEXT_OPTION -fexec-charset=GB18030)
 set(QORVEL_GBK_TEXT_LIBRARIES
-  app base book clock core core_records engine engine_control gamedb league link online play records view
+  app base book clock core core_records engine control gamedb league link online play records view
   vyn_converter)
 
 # qorvel_gbk_text_sources(<target> <source>...): files of a window or test target whose narrow

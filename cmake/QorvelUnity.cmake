@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/QorvelBatchFiles.cmake)
 set(QORVEL_UNITY_BATCH_SIZE 8)
 
 set(QORVEL_UNITY_LIBRARIES
-  app app_ui base book book_ui clock core core_records engine engine_control engine_ui gamedb gamedb_ui
+  app app_ui base book book_ui clock core core_records engine control engine_ui gamedb gamedb_ui
   league league_ui link link_ui online online_ui platform platform_qt play play_ui records records_ui view
   view_ui vyn_components vyn_converter vyn_engine vyn_ui)
 

@@ -5,7 +5,7 @@
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
-#include "engine/control/link_words.h"
+#include "control/link_words.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"

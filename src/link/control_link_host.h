@@ -2,7 +2,7 @@
 // The link's poll served by the program's control thread: the main game as the thread published
 // it last, the controller's words, the pending move the thread plays on its next pass, and the
 // commands posted to the main frame.
-#include "engine/control/control_thread.h"
+#include "control/control_thread.h"
 #include "link/link_host.h"
 #include "platform/messages.h"
 

@@ -1,7 +1,7 @@
 #include "link/link_options.h"
 
 #include "base/setting_file.h"
-#include "engine/control/link_words.h"
+#include "control/link_words.h"
 
 LinkStartOptions ReadLinkStartOptions(const SettingFile& settings) {
     LinkStartOptions options;

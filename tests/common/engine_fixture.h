@@ -4,7 +4,7 @@
 
 #include "base/config_databases.h"
 #include "base/program_folder.h"
-#include "engine/control/engine_wait.h"
+#include "control/engine_wait.h"
 #include "engine/engine_services.h"
 #include "engine/engine_timings.h"
 #include "platform/timings.h"

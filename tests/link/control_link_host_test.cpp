@@ -1,7 +1,7 @@
 // The link's poll served by the program's control thread: it sees the game as the thread left it
 // after each move, and the pondering engine's state, and its hand-over reaches the thread.
 #include "link/control_link_host.h"
-#include "engine/control/control_fixture.h"
+#include "control/control_fixture.h"
 #include "link/link_requests.h"
 
 namespace {

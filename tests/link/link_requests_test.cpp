@@ -2,7 +2,7 @@
 // serves them: each one stored is served, also when it arrives while another is being served.
 #include "link/link_requests.h"
 
-#include "engine/control/control_fixture.h"
+#include "control/control_fixture.h"
 #include "platform/command_ids.h"
 
 using namespace platform::command_ids;

@@ -3,7 +3,7 @@
 // record, cutting a game of the program's own, SHIFT marks and CTRL writes into a real book file.
 #include "view/board_click.h"
 
-#include "engine/control/control_fixture.h"
+#include "control/control_fixture.h"
 
 #include "book/book_file.h"
 #include "book/book_statements.h"

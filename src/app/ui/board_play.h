@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/control/control_thread.h"
+#include "control/control_thread.h"
 #include "play/move_handler.h"
 #include "view/board_click.h"
 #include "view/ply_navigation.h"

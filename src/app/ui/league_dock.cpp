@@ -9,12 +9,12 @@
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "league/league_runner.h"
+#include "league/ui/league_pane.h"
+#include "league/ui/match_dialog.h"
+#include "league/ui/result_dialog.h"
 #include "platform/command_ids.h"
 #include "platform/window_messages.h"
-#include "play/league/league_runner.h"
-#include "play/league/ui/league_pane.h"
-#include "play/league/ui/match_dialog.h"
-#include "play/league/ui/result_dialog.h"
 #include "view/ui/chess_view.h"
 
 namespace {

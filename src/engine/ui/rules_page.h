@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "engine/control/rule_settings.h"
+#include "control/rule_settings.h"
 
 namespace Ui {
 class RulesPage;

@@ -13,7 +13,7 @@
 #include "base/shared_words.h"
 #include "board_fixture_run.h"
 #include "common/test_paths.h"
-#include "engine/control/control_fixture.h"
+#include "control/control_fixture.h"
 #include "link/control_link_host.h"
 #include "link/link_poll.h"
 #include "link/link_requests.h"
