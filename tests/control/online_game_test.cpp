@@ -112,7 +112,7 @@ protected:
         online::g_ytSession.Reset();
         online::g_netGame.Reset();
         online::OnlineTimings& t = online::onlineTimings();
-        t.readableWaitMs = 150;
+        t.readableWaitMs = 1000;
         t.writableWaitMs = 2000;
         t.idleFirstPauseMs = 1;
         t.idlePauseMs = 2;

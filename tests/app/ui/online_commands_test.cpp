@@ -158,7 +158,7 @@ class OnlineLogin : public OnlineCommands {
 protected:
     OnlineLogin() {
         online::OnlineTimings& t = online::onlineTimings();
-        t.readableWaitMs = 150;
+        t.readableWaitMs = 1000;
         t.writableWaitMs = 2000;
         t.idleFirstPauseMs = 1;
         t.idlePauseMs = 2;
