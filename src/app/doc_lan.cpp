@@ -53,9 +53,11 @@ online::LanContext CChessDoc::MakeLanContext() {
     };
     c.playedPly = [this] { return PlayedPly(); };
     // The peer's clock stops when its move arrives, as the peer's own stopped when it sent it;
-    // what this copy does before the move is played is its own side's time.
-    c.playPeerMove = [this](MOVE move) {
-        m_clocks.MoveCrossedConnection(1 - m_flags.lanSide, m_clocks.Now());
+    // what this copy does before the move is played, reading the line included, is its own
+    // side's time.
+    c.playPeerMove = [this](MOVE move, std::chrono::milliseconds sinceArrival) {
+        const auto waited = static_cast<std::uint32_t>(sinceArrival.count());
+        m_clocks.MoveCrossedConnection(1 - m_flags.lanSide, m_clocks.Now() - waited);
         m_control->SetPendingMove(move, 1);
     };
     c.engineTakesSide = [this](int side) {

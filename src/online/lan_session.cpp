@@ -188,6 +188,11 @@ std::string LanSession::ReadLine() {
     return std::string(line, static_cast<std::size_t>(length));
 }
 
+std::chrono::milliseconds LanSession::SinceLineArrival() const {
+    const auto since = std::chrono::system_clock::now() - m_connection.LineArrival();
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(since));
+}
+
 const char* LanSession::ReadingLoop() {
     for (;;) {
         if (g_bQuit || g_nCtrlState == kStateQuit) {
@@ -385,7 +390,7 @@ void LanSession::OnMove(const LanLine& line) {
     if (move == 0) return;
     if (m_context.playedPly && m_context.playedPly() == 1 && m_context.startClockOfSideToMove)
         m_context.startClockOfSideToMove();
-    if (m_context.playPeerMove) m_context.playPeerMove(move);
+    if (m_context.playPeerMove) m_context.playPeerMove(move, SinceLineArrival());
 }
 
 void LanSession::OnResign(const LanLine& line) {

@@ -5,6 +5,7 @@
 // thread and shows results and chat. The local engine's moves and the game's end by the rules
 // are sent by the move handler on the same connection (Connection()).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -46,8 +47,9 @@ struct LanContext {
     std::function<void()> turnBoard;                  // the board turned by 180 degrees
     std::function<void()> stopClock;                  // the running clock stopped
     std::function<void()> startClockOfSideToMove;
-    std::function<int()> playedPly;                     // the main game's ply (1 before the first move)
-    std::function<void(MOVE move)> playPeerMove;        // hands the peer's move to the control thread
+    std::function<int()> playedPly;  // the main game's ply (1 before the first move)
+    // Hands the peer's move to the control thread; its line reached this machine sinceArrival ago.
+    std::function<void(MOVE move, std::chrono::milliseconds sinceArrival)> playPeerMove;
     std::function<void(int sideCode)> engineTakesSide;  // pondering on, the engine plays side 32 or 16
     // The LAN ended the game (the peer resigned or left, a draw was agreed): the game stops and
     // takes the result (RESULT_NONE: left open) and the verdict text (GBK).
@@ -127,6 +129,8 @@ private:
     void Begin(bool server);
     bool ClientHandshake(std::uint32_t address, std::uint16_t port);
     std::string ReadLine();
+    // How long ago the line ReadLine gave last reached this machine.
+    std::chrono::milliseconds SinceLineArrival() const;
     // The reading loop; returns the status the session ended with (quit lines), or null.
     const char* ReadingLoop();
     bool Send(const std::string& line, int timeoutSeconds = 0);

@@ -30,6 +30,27 @@ Ipv4Endpoint FromSockaddr(const sockaddr_in& address) {
 
 [[noreturn]] void Fail(const char* operation, int error = errno) { throw BlockingSocketException(operation, error); }
 
+// The system stamps each segment as it arrives; a receive hands the stamp over with the bytes.
+// Without it, a move's arrival would be timed when the reading thread got to it, which on a
+// loaded machine is tens of milliseconds later.
+void AskForArrivalStamps(int handle) {
+    const int on = 1;
+    setsockopt(handle, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+}
+
+// The stamp of the bytes a recvmsg read, or now when the system gave none.
+std::chrono::system_clock::time_point ArrivalOf(msghdr& message) {
+    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control != nullptr; control = CMSG_NXTHDR(&message, control)) {
+        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_TIMESTAMPNS) continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(control), sizeof stamp);
+        const auto since = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+    }
+    return std::chrono::system_clock::now();
+}
+
 }  // namespace
 
 Ipv4Endpoint Ipv4Endpoint::Parse(const std::string& dotted, std::uint16_t port) {
@@ -93,6 +114,7 @@ bool BlockingSocket::WaitReady(int handle, short events, std::chrono::millisecon
 void BlockingSocket::Create() {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0) Fail("Create");
+    AskForArrivalStamps(handle);
     m_handle.store(handle);
 }
 
@@ -124,6 +146,7 @@ bool BlockingSocket::Accept(BlockingSocket& connection, Ipv4Endpoint* peer) {
         if (errno == EINTR || m_handle.load() != call.Handle()) return false;
         Fail("Accept");
     }
+    AskForArrivalStamps(accepted);
     connection.m_handle.store(accepted);
     if (peer != nullptr) *peer = FromSockaddr(address);
     return true;
@@ -191,8 +214,18 @@ int BlockingSocket::Receive(char* buffer, int size) {
         Fail("Receive timeout", 0);
     }
     for (;;) {
-        const ssize_t count = recv(call.Handle(), buffer, size, 0);
-        if (count >= 0) return static_cast<int>(count);
+        iovec bytes{buffer, static_cast<std::size_t>(size)};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &bytes;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t count = recvmsg(call.Handle(), &message, 0);
+        if (count >= 0) {
+            m_lastArrival = ArrivalOf(message);
+            return static_cast<int>(count);
+        }
         if (errno == EINTR) continue;
         // Shut down by Close on another thread: the same as a peer that closed.
         if (m_handle.load() != call.Handle()) return 0;
@@ -221,6 +254,7 @@ int HttpBlockingSocket::ReadHeaderLine(char (&line)[kLineSize]) {
         const int count = before < kBufferSize ? Receive(m_buffer + before, kBufferSize - before) : 0;
         if (count <= 0) throw BlockingSocketException("ReadHeaderLine", 0);
         m_waiting += count;
+        m_chunks.push_back({m_waiting, LastArrival()});
         end = lineFeed(before);
     }
     const int lineLength = static_cast<int>(end - m_buffer) + 1;
@@ -229,7 +263,16 @@ int HttpBlockingSocket::ReadHeaderLine(char (&line)[kLineSize]) {
     line[copied] = '\0';
     std::memmove(m_buffer, m_buffer + lineLength, m_waiting - lineLength);
     m_waiting -= lineLength;
+    TakeLineArrival(lineLength);
     return copied;
+}
+
+void HttpBlockingSocket::TakeLineArrival(int lineLength) {
+    // The line ends in the first chunk that reaches past its line feed.
+    while (!m_chunks.empty() && m_chunks.front().end < lineLength) m_chunks.pop_front();
+    if (!m_chunks.empty()) m_lineArrival = m_chunks.front().arrival;
+    for (Chunk& chunk : m_chunks) chunk.end -= lineLength;
+    while (!m_chunks.empty() && m_chunks.front().end <= 0) m_chunks.pop_front();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,9 @@ public:
     // One receive of up to size bytes after waiting for data; 0 when the peer closed the
     // connection (or this socket was closed meanwhile). No socket: 0.
     int Receive(char* buffer, int size);
+    // When the bytes of the last Receive reached this machine (the system's stamp). Only the
+    // receiving thread asks.
+    std::chrono::system_clock::time_point LastArrival() const { return m_lastArrival; }
     // Local address. No socket: an empty endpoint.
     Ipv4Endpoint GetSockName() const;
 
@@ -101,6 +105,7 @@ private:
     std::atomic<bool> m_closing{false};
     mutable std::atomic<int> m_inFlight{0};
     std::mutex m_closeMutex;
+    std::chrono::system_clock::time_point m_lastArrival{};
 };
 
 // A socket with a line reader over its own 1000-byte buffer.
@@ -115,12 +120,27 @@ public:
     // "ReadHeaderLine" when the peer closes before a line feed, or when kBufferSize bytes arrive
     // without one.
     int ReadHeaderLine(char (&line)[kLineSize]);
+    // When the last line ReadHeaderLine gave reached this machine: the arrival of the bytes that
+    // held its line feed, however long the line then waited in the buffer.
+    std::chrono::system_clock::time_point LineArrival() const { return m_lineArrival; }
     // Drops what a closed connection left unread, so the socket's next connection starts clean.
-    void ClearLineBuffer() { m_waiting = 0; }
+    void ClearLineBuffer() {
+        m_waiting = 0;
+        m_chunks.clear();
+    }
 
 private:
+    // The buffered bytes up to end (exclusive) arrived at arrival, each chunk after the one before.
+    struct Chunk {
+        int end;
+        std::chrono::system_clock::time_point arrival;
+    };
+    void TakeLineArrival(int lineLength);
+
     char m_buffer[kBufferSize] = {};
     int m_waiting = 0;
+    std::deque<Chunk> m_chunks;
+    std::chrono::system_clock::time_point m_lineArrival{};
 };
 
 }  // namespace platform

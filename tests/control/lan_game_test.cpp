@@ -34,7 +34,7 @@ public:
         c.engineName = [](int) { return std::string("Scripted"); };
         c.newGame = [this] { Reset(); };
         c.playedPly = [this] { return m_board->m_nPly; };
-        c.playPeerMove = [this](MOVE move) { Answer(move); };
+        c.playPeerMove = [this](MOVE move, std::chrono::milliseconds) { Answer(move); };
         c.engineTakesSide = [this](int code) {
             if (code == SIDE_RED) Play();
         };

@@ -162,7 +162,7 @@ struct End {
         };
         c.startClockOfSideToMove = [this] { ++clockStarts; };
         c.playedPly = [this] { return ply.load(); };
-        c.playPeerMove = [this](MOVE move) {
+        c.playPeerMove = [this](MOVE move, std::chrono::milliseconds) {
             std::lock_guard lock(mutex);
             peerMoves.push_back(move);
         };

@@ -73,6 +73,36 @@ TEST(BlockingSocket, ReadHeaderLineHandsOutLinesAndKeepsTheRest) {
     EXPECT_STREQ(line, "next\n");
 }
 
+// A line is stamped when its bytes reached the machine, not when the reader got to it: a LAN
+// game's clock stops at a move's arrival, however late the reading thread runs.
+TEST(BlockingSocket, EachLineKeepsTheArrivalOfTheBytesThatEndedIt) {
+    LoopbackPair pair;
+    char line[HttpBlockingSocket::kLineSize];
+    pair.client.Send("first\nsecond\nthi", 5);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(pair.server.ReadHeaderLine(line), 6);
+    const auto first = pair.server.LineArrival();
+    EXPECT_GE(std::chrono::system_clock::now() - first, 250ms);
+    // The second line came with the first and waited in the buffer.
+    ASSERT_EQ(pair.server.ReadHeaderLine(line), 7);
+    EXPECT_EQ(pair.server.LineArrival(), first);
+
+    // The third line began in that segment and ends in a later one, which stamps it.
+    pair.client.Send("rd\n", 5);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(pair.server.ReadHeaderLine(line), 6);
+    EXPECT_STREQ(line, "third\n");
+    const auto third = pair.server.LineArrival();
+    EXPECT_GE(third - first, 250ms);
+    EXPECT_GE(std::chrono::system_clock::now() - third, 250ms);
+
+    // A line that arrives after the buffer was cleared is stamped anew.
+    pair.server.ClearLineBuffer();
+    pair.client.Send("next\n", 5);
+    ASSERT_EQ(pair.server.ReadHeaderLine(line), 5);
+    EXPECT_GT(pair.server.LineArrival(), third);
+}
+
 TEST(BlockingSocket, ReadHeaderLineFailsWithoutALineFeed) {
     {
         LoopbackPair pair;  // a full buffer with no line end
