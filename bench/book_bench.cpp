@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "bench_scratch.h"
 #include "book/book_add_batch.h"
 #include "book/book_file.h"
@@ -196,8 +197,20 @@ void CopyAtRest(const std::string& source, const std::string& path) {
     ::close(file);
 }
 
+// How a large book was opened before the timed opening: 0 never (a fresh copy, checked as it
+// opens), 1 and checked then, closed unchanged (its verdict kept; the timed opening takes it).
+void OpenedBefore(const std::string& path, std::int64_t how) {
+    // The kept verdicts go to the run's own folder.
+    SetProgramFolder(BenchScratch::Folder().string());
+    if (how == 0) return;
+    CBookSlot earlier;
+    earlier.Open(path);
+    if (!earlier.Check() || !earlier.Check()->Sound()) std::abort();
+}
+
 // A collection added to a large book just opened: the opening, the first write and the commit.
 // check_s is the part of it spent waiting for the book's check, add_games/s the rate without it.
+// The second argument: see OpenedBefore.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
@@ -206,6 +219,7 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
     double checkSeconds = 0, addSeconds = 0;
     for (auto _ : state) {
         CopyAtRest(source, path);
+        OpenedBefore(path, state.range(1));
         const auto start = std::chrono::steady_clock::now();
         CBookSlot slot;
         slot.Open(path);
@@ -234,9 +248,7 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
 }
 void BM_AddGamesToLargeBook(benchmark::State& state) { AddToLargeBook(state, Games()); }
 BENCHMARK(BM_AddGamesToLargeBook)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
+    ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseManualTime();
@@ -251,15 +263,14 @@ void BM_AddGeneratedGamesToLargeBook(benchmark::State& state) {
     AddToLargeBook(state, games);
 }
 BENCHMARK(BM_AddGeneratedGamesToLargeBook)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
+    ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseManualTime();
 
 // One game into a large book just opened, as the insert command writes it: the window waits this
-// long. The second argument 1 lets the book's check end first (a book opened a while before).
+// long. The second argument 1 lets the book's check end first (a book opened a while before), 2
+// opens a book checked at an earlier opening and unchanged since.
 void BM_FirstWriteToLargeBook(benchmark::State& state) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
@@ -268,10 +279,11 @@ void BM_FirstWriteToLargeBook(benchmark::State& state) {
     const RecordedLine& game = Games().front();
     for (auto _ : state) {
         CopyAtRest(source, path);
+        OpenedBefore(path, state.range(1) == 2 ? 1 : 0);
         CBookSlot slot;
         auto start = std::chrono::steady_clock::now();
         slot.Open(path);
-        if (state.range(1) != 0) {
+        if (state.range(1) == 1) {
             slot.Check()->Sound();
             start = std::chrono::steady_clock::now();
         }
@@ -285,7 +297,7 @@ void BM_FirstWriteToLargeBook(benchmark::State& state) {
     state.SetLabel("goal: < 1000 ms");
 }
 BENCHMARK(BM_FirstWriteToLargeBook)
-    ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
+    ->ArgsProduct({{10000, 100000, 300000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseManualTime();

@@ -158,7 +158,7 @@ BookCheck::BookCheck(const SqliteDb& book) {
 
 BookCheck::~BookCheck() {
     m_stop = true;
-    m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void BookCheck::Run() {
@@ -168,6 +168,10 @@ void BookCheck::Run() {
     } catch (const SqliteError&) {
         sound = false;
     }
+    // Closed before the verdict is out: a writer that closes the book once it has the verdict is
+    // then its last connection, and SQLite moves the write-ahead log into the file and removes it,
+    // which leaves a settled version to keep the verdict for.
+    m_db.close();
     {
         std::lock_guard lock(m_mutex);
         m_sound = sound;
@@ -179,4 +183,9 @@ bool BookCheck::Sound() {
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [this] { return m_sound.has_value(); });
     return *m_sound;
+}
+
+std::optional<bool> BookCheck::Verdict() {
+    std::lock_guard lock(m_mutex);
+    return m_sound;
 }

@@ -4,6 +4,7 @@
 // on while a large book is checked. A damaged index finds no row that is there, so an update
 // would write nothing and an added game would add its rows a second time; the writes ask for the
 // verdict and wait for it. Checked once an opening: the slot's own writes keep a sound book sound.
+// A book opened again unchanged takes the verdict kept from before (book_check_memory.h) instead.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +26,8 @@ class BookCheck {
 public:
     // Starts checking the book that `book` has open; fails like SqliteDb::openReadOnlyBeside.
     explicit BookCheck(const SqliteDb& book);
+    // A verdict known already, kept from an earlier check of the same version of the file.
+    explicit BookCheck(bool rememberedVerdict) : m_sound(rememberedVerdict) {}
     BookCheck(const BookCheck&) = delete;
     BookCheck& operator=(const BookCheck&) = delete;
     // Stops a check still running (its verdict is then "not sound") and waits for its thread.
@@ -33,13 +36,15 @@ public:
     // Waits for the verdict: true when the table and its indexes agree. A book that could not be
     // read through is not sound.
     bool Sound();
+    // The verdict without waiting: nothing while the check runs.
+    std::optional<bool> Verdict();
     // Ends a check still running: its verdict is then "not sound".
     void Stop() { m_stop = true; }
 
 private:
     void Run();
 
-    SqliteDb m_db;  // the check's own, used on its thread alone
+    SqliteDb m_db;  // the check's own, used on its thread alone and closed before the verdict
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
     std::condition_variable m_done;

@@ -83,17 +83,50 @@ void CBookSlot::Open(const std::string& name) {
         m_db.close();
         return;
     }
+    StartCheck();
+}
+
+namespace {
+
+std::int64_t OthersCommits(const SqliteDb& db) { return db.execScalar("PRAGMA data_version;"); }
+
+}  // namespace
+
+void CBookSlot::StartCheck() {
+    // Read after the opening's first read: a journal left by a crash is rolled back by then, and
+    // a commit of another's after this count shows at the closing.
+    m_dataVersionAtOpen = OthersCommits(m_db);
+    m_versionAtOpen = SettledVersion(m_db.mainFileName(), m_db.walFileName());
+    const std::optional<bool> remembered = m_versionAtOpen ? RememberedVerdict(*m_versionAtOpen) : std::nullopt;
     try {
-        m_check = std::make_shared<BookCheck>(m_db);
+        m_check = remembered ? std::make_shared<BookCheck>(*remembered) : std::make_shared<BookCheck>(m_db);
     } catch (const SqliteError&) {
         m_check.reset();  // a book that cannot be read a second time is not written
     }
 }
 
+void CBookSlot::KeepVerdict(const std::string& file, const std::string& walFile, bool wrote, bool sound) const {
+    // Without the stamp a write of another's in the same tick of the system's clock, of the same
+    // size, would leave the version this slot's own writes gave the file.
+    if (wrote && !StampModified(file)) return;
+    const std::optional<BookFileVersion> version = SettledVersion(file, walFile);
+    if (!version || (!wrote && version != m_versionAtOpen)) return;
+    RememberVerdict(*version, sound);
+}
+
 void CBookSlot::Close() {
-    m_db.close();
+    const std::optional<bool> verdict = m_check ? m_check->Verdict() : std::nullopt;
+    // Another connection's commit since the opening was not checked; a file gone or replaced
+    // is no longer the one checked.
+    const bool keep = verdict && m_db.isOpen() && !m_db.mainFileMoved() && OthersCommits(m_db) == m_dataVersionAtOpen;
+    const bool wrote = m_db.isOpen() && m_db.totalChanges() > 0;
+    const std::string file = m_db.mainFileName(), walFile = m_db.walFileName();
     if (m_check) m_check->Stop();  // a waiter may still hold it
     m_check.reset();
+    // The last connection to close moves the write-ahead log into the file and removes it.
+    m_db.close();
+    if (keep) KeepVerdict(file, walFile, wrote, *verdict);
+    m_versionAtOpen.reset();
     m_szPath.clear();
     m_nType = kOwnBook;
     m_nSide = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/book_check.h"
+#include "book/book_check_memory.h"
 #include "book/book_move.h"
 #include "platform/sqlite_db.h"
 
@@ -134,7 +135,14 @@ private:
 
     // Whether the book may be written: open, and its rows and indexes agree (waits for the check).
     bool Writable();
+    // The check's verdict kept, or checking started, for the book just opened.
+    void StartCheck();
+    // Keeps the check's verdict for the version the closed book's file is left in, when that
+    // version is the one checked or the checked one with this slot's writes alone.
+    void KeepVerdict(const std::string& file, const std::string& walFile, bool wrote, bool sound) const;
 
     SqliteDb m_db;
-    std::shared_ptr<BookCheck> m_check;  // started as the book opens; null while closed
+    std::shared_ptr<BookCheck> m_check;              // started as the book opens; null while closed
+    std::optional<BookFileVersion> m_versionAtOpen;  // settled version of the file as it opened
+    std::int64_t m_dataVersionAtOpen = 0;            // SQLite's count of other connections' commits
 };

@@ -1,8 +1,11 @@
 // The check of a book's table and indexes that writes wait for: real book files damaged on
 // purpose take no write through the insert command and stay as they were, a sound book takes
 // it, and the check runs beside the book lock and the slot's connection, not under them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "platform/sqlite_db.h"
 
 namespace {
 
@@ -90,6 +96,49 @@ void GarbleTheTablePage(const fs::path& book) {
     WriteBookFileBytes(book, bytes);
 }
 
+struct stat StatOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+std::int64_t Nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; }
+
+// The line of "bookcheck.txt" for the book's file, split at its spaces; empty when none.
+std::vector<std::string> KeptLineOf(const fs::path& list, const fs::path& book) {
+    const struct stat status = StatOf(book);
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        if (fields.size() == 6 && fields[0] == std::to_string(status.st_dev) &&
+            fields[1] == std::to_string(status.st_ino))
+            return fields;
+    }
+    return {};
+}
+
+// The verdict kept for the book's file as it is now: "sound", "damaged", or empty when none is
+// kept or it was kept for another version of the file.
+std::string KeptVerdict(const fs::path& list, const fs::path& book) {
+    const struct stat status = StatOf(book);
+    const std::vector<std::string> fields = KeptLineOf(list, book);
+    const std::vector<std::string> version = {
+        std::to_string(status.st_dev), std::to_string(status.st_ino), std::to_string(status.st_size),
+        std::to_string(Nanoseconds(status.st_mtim)), std::to_string(Nanoseconds(status.st_ctim))};
+    if (fields.empty() || !std::equal(version.begin(), version.end(), fields.begin())) return "";
+    return fields[5];
+}
+
+// Changes the verdict kept for the book's file, whichever version it was kept for.
+void ForgeKeptVerdict(const fs::path& list, const fs::path& book, const std::string& verdict) {
+    std::vector<std::string> fields = KeptLineOf(list, book);
+    ASSERT_FALSE(fields.empty()) << "a verdict is kept for the book";
+    fields[5] = verdict;
+    std::ofstream out(list, std::ios::trunc);
+    for (const std::string& field : fields) out << field << (&field == &fields.back() ? "\n" : " ");
+}
+
 class BookCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,8 +170,11 @@ protected:
         return AddGameToBook(*game, *slots, choices);
     }
 
+    std::string KeptVerdict() const { return ::KeptVerdict(keptList, book); }
+
     TempFolder folder;
     fs::path book = folder / "book.vyn";
+    fs::path keptList = folder / "bookcheck.txt";
     std::unique_ptr<std::array<CBookSlot, kBookSlots>> slots;
     std::unique_ptr<CChessGame> game;
 };
@@ -145,6 +197,7 @@ TEST_F(BookCheckTest, ADamagedBookTakesNoWriteAndStaysAsItWasASoundOneTakesIt) {
         SCOPED_TRACE(c.name);
         fs::remove(book);
         MakeBook();
+        ASSERT_EQ(KeptVerdict(), "sound") << "kept when the book closed";
         c.damage(book);
         const std::string before = RunSqlite3(book, kRowsById);
         const std::string file = BookFileBytes(book);
@@ -152,7 +205,7 @@ TEST_F(BookCheckTest, ADamagedBookTakesNoWriteAndStaysAsItWasASoundOneTakesIt) {
         Slot().Open(book.string());
         ASSERT_TRUE(Slot().IsOpen()) << "a damaged book is still read";
         ASSERT_TRUE(Slot().Check());
-        EXPECT_EQ(Slot().Check()->Sound(), c.sound);
+        EXPECT_EQ(Slot().Check()->Sound(), c.sound) << "checked again, not taken from the kept verdict";
         // The insert command shows its failure message when this is false.
         EXPECT_EQ(Insert(1), c.sound);
         Slot().Close();
@@ -186,4 +239,82 @@ TEST_F(BookCheckTest, TheCheckNeedsNeitherTheBookLockNorTheSlotsConnection) {
     lock.unlock();
     EXPECT_TRUE(Insert(1));
     EXPECT_EQ(RunSqlite3(book, "select count(*) from qvvyn;"), "8\n");
+}
+
+// A book closed after the check is opened again unchanged: its verdict is the kept one, known at
+// once, so its first write waits for no check. That it is the kept one shows when the kept
+// verdict is made "damaged" by hand: the same book then takes no write.
+TEST_F(BookCheckTest, ABookOpenedAgainUnchangedTakesItsKeptVerdictAtOnce) {
+    MakeBook();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_EQ(KeptVerdict(), "sound");
+        Slot().Open(book.string());
+        ASSERT_TRUE(Slot().Check());
+        EXPECT_EQ(Slot().Check()->Verdict(), std::optional<bool>(true)) << "known as the book opened";
+        EXPECT_TRUE(Insert(opening));
+        Slot().Close();
+        EXPECT_EQ(KeptVerdict(), "sound") << "kept for the version the write left";
+        EXPECT_EQ(RunSqlite3(book, "PRAGMA integrity_check;"), "ok\n");
+    }
+    ForgeKeptVerdict(keptList, book, "damaged");
+    const std::string file = BookFileBytes(book);
+    Slot().Open(book.string());
+    EXPECT_EQ(Slot().Check()->Verdict(), std::optional<bool>(false));
+    EXPECT_FALSE(Insert(1));
+    Slot().Close();
+    EXPECT_EQ(BookFileBytes(book), file);
+}
+
+// A book another program changed after its verdict was kept is checked again: a sound change
+// takes the write though the kept verdict says "damaged", and a damaged book takes none though
+// it says "sound", also when the change still lies in the write-ahead log (the file itself as it
+// was) and when the damage was written over the file with its modification time set back.
+TEST_F(BookCheckTest, ABookChangedSinceItsVerdictWasKeptIsCheckedAgain) {
+    struct ChangeCase {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool sound;
+        const char* keptAtTheEnd;
+    };
+    // A reader of this process keeps the other program from moving its log into the file; when
+    // it closes last, the log goes into the file, another version again.
+    std::optional<SqliteDb> reader;
+    const auto inTheLog = [&reader](const fs::path& file) {
+        reader.emplace();
+        reader->open(file.string(), /*create=*/false);
+        ASSERT_EQ(reader->execScalar("select count(*) from qvvyn;"), 4);
+        const struct stat before = StatOf(file);
+        SwapIndexColumns(file);
+        const struct stat after = StatOf(file);
+        ASSERT_EQ(Nanoseconds(after.st_mtim), Nanoseconds(before.st_mtim)) << "the file itself unchanged";
+        ASSERT_GT(StatOf(file.string() + "-wal").st_size, 0);
+    };
+    const auto timesSetBack = [](const fs::path& file) {
+        const struct stat before = StatOf(file);
+        GarbleTheTablePage(file);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        ASSERT_EQ(StatOf(file).st_size, before.st_size);
+    };
+    const std::vector<ChangeCase> cases = {
+        {"a row changed",
+         [](const fs::path& file) { RunSqlite3(file, "update qvvyn set vscore=vscore+1 where id=1;"); }, true, "sound"},
+        {"index columns swapped", SwapIndexColumns, false, "damaged"},
+        {"index columns swapped, in the log", inTheLog, false, ""},
+        {"a page garbled, the time set back", timesSetBack, false, "damaged"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(book);
+        MakeBook();
+        ForgeKeptVerdict(keptList, book, c.sound ? "damaged" : "sound");
+        c.change(book);
+        Slot().Open(book.string());
+        ASSERT_TRUE(Slot().Check());
+        EXPECT_EQ(Insert(1), c.sound);
+        Slot().Close();
+        reader.reset();
+        EXPECT_EQ(KeptVerdict(), c.keptAtTheEnd) << "the new verdict kept";
+    }
 }

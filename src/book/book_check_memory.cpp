@@ -1,0 +1,110 @@
+#include "book/book_check_memory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "base/program_folder.h"
+#include "platform/file_names.h"
+#include "platform/safe_file_writer.h"
+
+namespace {
+
+// The newest entries kept; an older book is checked again at its next opening.
+constexpr std::size_t kMostEntries = 200;
+
+constexpr const char* kSound = "sound";
+constexpr const char* kDamaged = "damaged";
+
+struct Entry {
+    BookFileVersion version;
+    bool sound = false;
+};
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::optional<std::string> ListFile() {
+    try {
+        return ProgramFolder() + "bookcheck.txt";
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // the program folder cannot be read: nothing is kept
+    }
+}
+
+std::optional<Entry> ParsedEntry(const std::string& line) {
+    std::istringstream in(line);
+    Entry entry;
+    std::string verdict;
+    BookFileVersion& v = entry.version;
+    if (!(in >> v.device >> v.inode >> v.size >> v.modifiedNs >> v.changedNs >> verdict)) return std::nullopt;
+    if (verdict != kSound && verdict != kDamaged) return std::nullopt;
+    entry.sound = verdict == kSound;
+    return entry;
+}
+
+std::string EntryLine(const Entry& entry) {
+    const BookFileVersion& v = entry.version;
+    std::ostringstream out;
+    out << v.device << ' ' << v.inode << ' ' << v.size << ' ' << v.modifiedNs << ' ' << v.changedNs << ' '
+        << (entry.sound ? kSound : kDamaged) << '\n';
+    return out.str();
+}
+
+// The kept entries, oldest first; a line that is not an entry is dropped.
+std::vector<Entry> ReadEntries() {
+    std::vector<Entry> entries;
+    const std::optional<std::string> list = ListFile();
+    const std::optional<std::filesystem::path> file = list ? platform::ToOsPath(*list) : std::nullopt;
+    if (!file) return entries;
+    std::ifstream in(*file);
+    for (std::string line; std::getline(in, line);)
+        if (const std::optional<Entry> entry = ParsedEntry(line)) entries.push_back(*entry);
+    return entries;
+}
+
+bool SameFile(const BookFileVersion& a, const BookFileVersion& b) { return a.device == b.device && a.inode == b.inode; }
+
+}  // namespace
+
+std::optional<BookFileVersion> SettledVersion(const std::string& file, const std::string& walFile) {
+    struct stat wal {};
+    if (!walFile.empty() && ::stat(walFile.c_str(), &wal) == 0 && wal.st_size != 0) return std::nullopt;
+    struct stat book {};
+    if (::stat(file.c_str(), &book) != 0) return std::nullopt;
+    return BookFileVersion{static_cast<std::uint64_t>(book.st_dev), static_cast<std::uint64_t>(book.st_ino),
+                           static_cast<std::int64_t>(book.st_size), Nanoseconds(book.st_mtim),
+                           Nanoseconds(book.st_ctim)};
+}
+
+std::optional<bool> RememberedVerdict(const BookFileVersion& version) {
+    for (const Entry& entry : ReadEntries())
+        if (entry.version == version) return entry.sound;
+    return std::nullopt;
+}
+
+void RememberVerdict(const BookFileVersion& version, bool sound) {
+    std::vector<Entry> entries = ReadEntries();
+    const Entry kept{version, sound};
+    if (!entries.empty() && entries.back().version == version && entries.back().sound == sound) return;
+    std::erase_if(entries, [&](const Entry& entry) { return SameFile(entry.version, version); });
+    entries.push_back(kept);
+    const std::size_t dropped = entries.size() > kMostEntries ? entries.size() - kMostEntries : 0;
+    std::string text;
+    for (auto entry = entries.begin() + static_cast<std::ptrdiff_t>(dropped); entry != entries.end(); ++entry)
+        text += EntryLine(*entry);
+    if (const std::optional<std::string> list = ListFile()) platform::WriteFileSafely(*list, text);
+}
+
+bool StampModified(const std::string& file) {
+    // UTIME_OMIT keeps the access time; the modification time is the present, to the nanosecond.
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, now};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
+}
