@@ -1,5 +1,7 @@
 #include "book/book_add_batch.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether the book's table may refuse a row or change rows behind the writer's back: a trigger,
@@ -48,11 +50,20 @@ void BookAddBatch::GrowCache() {
     }
 }
 
+void BookAddBatch::SizeTheCommit() {
+    // The highest id is one step down the table's tree; a count would read the whole table.
+    const SqliteQuery highest = m_slot.m_db.query("select max(rowid) from qvvyn;");
+    const std::int64_t rows = highest.failed() || highest.eof() ? 0 : highest.getInt64Field(0);
+    m_addsPerCommit =
+        static_cast<int>(std::clamp<std::int64_t>(rows / kRowsPerAdd, kAddsPerCommit, kMostAddsPerCommit));
+}
+
 bool BookAddBatch::Begin() {
     if (m_transaction) return true;
     if (!m_slot.Writable()) return false;
     try {
         m_transaction.emplace(m_slot.m_db);
+        SizeTheCommit();
         if (RowsMayBeRefused(m_slot.m_db)) {
             m_rows.reset();
             return true;
@@ -81,7 +92,7 @@ void BookAddBatch::AfterAdd(bool added) {
         m_rows.reset();
         m_lost = true;
     }
-    if (++m_adds % kAddsPerCommit == 0 && !Finish()) m_lost = true;
+    if (++m_addsSinceCommit >= m_addsPerCommit && !Finish()) m_lost = true;
 }
 
 bool BookAddBatch::AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
@@ -107,6 +118,7 @@ bool BookAddBatch::AddGame(const CChessGame& game, int red, int startPly, int en
 }
 
 bool BookAddBatch::Finish() {
+    m_addsSinceCommit = 0;
     if (m_transaction) {
         try {
             if (m_rows) {

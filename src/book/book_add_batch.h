@@ -17,6 +17,11 @@
 // reading pages again (1,125 games into a book of 300,000 went in at two thirds of the rate).
 // The pages are only taken as they are read; the cache shrinks back when the batch ends, so the
 // look-ups after it hold no more than before.
+// A large book commits less often: the keys are hashes, so a commit of a few thousand games adds
+// to nearly every page of the key index and writes them all again (the index of a book of
+// 100,000 games is 44,000 pages, and 2,000 games add 190,000 rows to it). The games between two
+// commits grow with the book, up to kMostAddsPerCommit, so that each commit writes about as many
+// pages a game; a batch cut short still loses only the games since its last commit.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +31,12 @@
 
 class BookAddBatch {
 public:
-    // AddGame calls (a game's red and black moves are two) between commits.
+    // AddGame calls (a game's red and black moves are two) between commits: kAddsPerCommit, or
+    // one for each kRowsPerAdd rows the book holds as the commit's transaction begins, up to
+    // kMostAddsPerCommit (the rows of 20,000 games in memory, about 200 MB).
     static constexpr int kAddsPerCommit = 4000;
+    static constexpr std::int64_t kRowsPerAdd = 200;
+    static constexpr int kMostAddsPerCommit = 40000;
     // The page cache after the batch's first commit: the key index's pages of a book of 100,000
     // games and the pages the commit of 2,000 games into it changes.
     static constexpr std::int64_t kCacheKiB = 512 * 1024;
@@ -51,6 +60,8 @@ public:
 
 private:
     bool Begin();
+    // The additions before the next commit, for a book of its size (its highest row id).
+    void SizeTheCommit();
     void GrowCache();
     void AfterAdd(bool added);
 
@@ -60,6 +71,7 @@ private:
     std::optional<BookAddRows> m_rows;
     std::string m_marksAtCommit;               // the book's change marks after the last commit
     std::optional<std::string> m_cacheBefore;  // the connection's cache_size before the batch grew it
-    int m_adds = 0;
+    int m_addsSinceCommit = 0;
+    int m_addsPerCommit = kAddsPerCommit;
     bool m_lost = false;
 };

@@ -142,6 +142,35 @@ TEST_F(BookAddBatchTest, CommitsEveryFewThousandGamesAndAtTheEnd) {
     EXPECT_EQ(RunSqlite3(m_bookPath, wins), std::to_string(BookAddBatch::kAddsPerCommit + 2) + "\n");
 }
 
+// A large book commits less often: one of 1,200,000 rows takes one addition for each
+// kRowsPerAdd rows before its first commit, not kAddsPerCommit; the end of the batch commits the
+// rest.
+TEST_F(BookAddBatchTest, ALargeBookCommitsLessOften) {
+    constexpr int kStoredRows = 1200000;
+    slot.Close();
+    RunSqlite3(m_bookPath,
+               "drop index idxkey; drop index idxmv; with recursive n(i) as (select 1 union all select i+1 from n "
+               "where i<" +
+                   std::to_string(kStoredRows) +
+                   ") insert into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) select "
+                   "i*2654435761,i%8100,0,1,0,0,1,x'00',1 from n; create index idxkey on qvvyn(vkey); "
+                   "create index idxmv on qvvyn(vmove);");
+    slot.Open(m_bookPath.string());
+    ASSERT_TRUE(slot.IsOpen());
+    const int perCommit = kStoredRows / static_cast<int>(BookAddBatch::kRowsPerAdd);
+    ASSERT_GT(perCommit, BookAddBatch::kAddsPerCommit);
+    const RecordedLine& game = BatchRealGames()[0];
+    const std::string added = "select count(*),total(vwin) from qvvyn where id>" + std::to_string(kStoredRows) + ";";
+    BookAddBatch batch(slot);
+    for (int i = 0; i < perCommit - 1; ++i) ASSERT_TRUE(batch.AddGame(game.View(), 1, 1, 1, {}, RESULT_REDWIN));
+    EXPECT_EQ(RunSqlite3(m_bookPath, added), "0|0.0\n");
+    ASSERT_TRUE(batch.AddGame(game.View(), 1, 1, 1, {}, RESULT_REDWIN));
+    EXPECT_EQ(RunSqlite3(m_bookPath, added), "1|" + std::to_string(perCommit) + ".0\n");
+    ASSERT_TRUE(batch.AddGame(game.View(), 1, 1, 1, {}, RESULT_REDWIN));
+    EXPECT_TRUE(batch.Finish());
+    EXPECT_EQ(RunSqlite3(m_bookPath, added), "1|" + std::to_string(perCommit + 1) + ".0\n");
+}
+
 // New rows take the ids SQLite gives the next rows, in the order the game made them: after the
 // highest id ever given when the table counts its ids, after the highest id present when it does
 // not (a table of another program's making).
