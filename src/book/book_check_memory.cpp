@@ -88,10 +88,10 @@ std::optional<bool> RememberedVerdict(const BookFileVersion& version) {
     return std::nullopt;
 }
 
-void RememberVerdict(const BookFileVersion& version, bool sound) {
+void RememberSound(const BookFileVersion& version) {
     std::vector<Entry> entries = ReadEntries();
-    const Entry kept{version, sound};
-    if (!entries.empty() && entries.back().version == version && entries.back().sound == sound) return;
+    const Entry kept{version, true};
+    if (!entries.empty() && entries.back().version == version && entries.back().sound) return;
     std::erase_if(entries, [&](const Entry& entry) { return SameFile(entry.version, version); });
     entries.push_back(kept);
     const std::size_t dropped = entries.size() > kMostEntries ? entries.size() - kMostEntries : 0;

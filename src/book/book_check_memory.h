@@ -6,8 +6,8 @@
 // closing to the nanosecond, so that a later write by anyone (which the system stamps with its
 // coarser clock) gives another version; the change time, which no program can set, changes with
 // any write or stamp. They are kept in "bookcheck.txt" in the program folder, a line a book:
-// device, inode, size, modification time, change time (both in nanoseconds) and "sound" or
-// "damaged".
+// device, inode, size, modification time, change time (both in nanoseconds) and the verdict,
+// "sound" (the program keeps no other) or "damaged" (taken as such when found).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,9 +27,12 @@ std::optional<BookFileVersion> SettledVersion(const std::string& file, const std
 // The verdict kept for the version: true sound, false damaged; nothing when none is kept.
 std::optional<bool> RememberedVerdict(const BookFileVersion& version);
 
-// Keeps the verdict for the version, in place of any kept for the same file. Nothing happens
-// when the list cannot be written: the book is checked again at its next opening.
-void RememberVerdict(const BookFileVersion& version, bool sound);
+// Keeps "sound" for the version, in place of any verdict kept for the same file. Only a sound
+// verdict is kept: a check also fails when it could not read the book (another program held it
+// locked past the wait), and that must not leave a sound book unwritable until it changes; a
+// damaged book is checked again at each opening. Nothing happens when the list cannot be
+// written: the book is then checked again at its next opening.
+void RememberSound(const BookFileVersion& version);
 
 // Sets the file's modification time to the present to the nanosecond; false on failure.
 bool StampModified(const std::string& file);

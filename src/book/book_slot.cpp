@@ -105,27 +105,27 @@ void CBookSlot::StartCheck() {
     }
 }
 
-void CBookSlot::KeepVerdict(const std::string& file, const std::string& walFile, bool wrote, bool sound) const {
+void CBookSlot::KeepSound(const std::string& file, const std::string& walFile, bool wrote) const {
     // Without the stamp a write of another's in the same tick of the system's clock, of the same
     // size, would leave the version this slot's own writes gave the file.
     if (wrote && !StampModified(file)) return;
     const std::optional<BookFileVersion> version = SettledVersion(file, walFile);
     if (!version || (!wrote && version != m_versionAtOpen)) return;
-    RememberVerdict(*version, sound);
+    RememberSound(*version);
 }
 
 void CBookSlot::Close() {
-    const std::optional<bool> verdict = m_check ? m_check->Verdict() : std::nullopt;
+    const bool sound = m_check && m_check->Verdict() == std::optional<bool>(true);
     // Another connection's commit since the opening was not checked; a file gone or replaced
     // is no longer the one checked.
-    const bool keep = verdict && m_db.isOpen() && !m_db.mainFileMoved() && OthersCommits(m_db) == m_dataVersionAtOpen;
+    const bool keep = sound && m_db.isOpen() && !m_db.mainFileMoved() && OthersCommits(m_db) == m_dataVersionAtOpen;
     const bool wrote = m_db.isOpen() && m_db.totalChanges() > 0;
     const std::string file = m_db.mainFileName(), walFile = m_db.walFileName();
     if (m_check) m_check->Stop();  // a waiter may still hold it
     m_check.reset();
     // The last connection to close moves the write-ahead log into the file and removes it.
     m_db.close();
-    if (keep) KeepVerdict(file, walFile, wrote, *verdict);
+    if (keep) KeepSound(file, walFile, wrote);
     m_versionAtOpen.reset();
     m_szPath.clear();
     m_nType = kOwnBook;

@@ -137,9 +137,9 @@ private:
     bool Writable();
     // The check's verdict kept, or checking started, for the book just opened.
     void StartCheck();
-    // Keeps the check's verdict for the version the closed book's file is left in, when that
-    // version is the one checked or the checked one with this slot's writes alone.
-    void KeepVerdict(const std::string& file, const std::string& walFile, bool wrote, bool sound) const;
+    // Keeps the check's sound verdict for the version the closed book's file is left in, when
+    // that version is the one checked or the checked one with this slot's writes alone.
+    void KeepSound(const std::string& file, const std::string& walFile, bool wrote) const;
 
     SqliteDb m_db;
     std::shared_ptr<BookCheck> m_check;              // started as the book opens; null while closed

@@ -300,9 +300,9 @@ TEST_F(BookCheckTest, ABookChangedSinceItsVerdictWasKeptIsCheckedAgain) {
     const std::vector<ChangeCase> cases = {
         {"a row changed",
          [](const fs::path& file) { RunSqlite3(file, "update qvvyn set vscore=vscore+1 where id=1;"); }, true, "sound"},
-        {"index columns swapped", SwapIndexColumns, false, "damaged"},
+        {"index columns swapped", SwapIndexColumns, false, ""},
         {"index columns swapped, in the log", inTheLog, false, ""},
-        {"a page garbled, the time set back", timesSetBack, false, "damaged"},
+        {"a page garbled, the time set back", timesSetBack, false, ""},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +315,6 @@ TEST_F(BookCheckTest, ABookChangedSinceItsVerdictWasKeptIsCheckedAgain) {
         EXPECT_EQ(Insert(1), c.sound);
         Slot().Close();
         reader.reset();
-        EXPECT_EQ(KeptVerdict(), c.keptAtTheEnd) << "the new verdict kept";
+        EXPECT_EQ(KeptVerdict(), c.keptAtTheEnd) << "a sound verdict kept for the new version, no other";
     }
 }
