@@ -126,15 +126,19 @@ public:
             for (std::uint64_t seed = added + 1; seed <= added + kStep; ++seed)
                 step.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
             const auto start = std::chrono::steady_clock::now();
+            bool allIn = true;
             for (const RecordedLine& game : step) {
                 const int result = 1 + game.lastPly % 3;
-                batch->AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-                batch->AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+                allIn = batch->AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
+                allIn = batch->AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
             }
-            if (!batch->Finish()) std::abort();
-            stepSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             added += kStep;
-            if (added == 10000 || added == 100000 || added == LargestBook()) Keep();
+            // The batch commits as it sees fit, as for one collection; the book's file is made
+            // whole only where it is kept, or where the growing stops.
+            const bool kept = added == 10000 || added == 100000 || added == LargestBook();
+            if (!allIn || ((kept || added >= games) && !batch->Finish())) std::abort();
+            stepSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (kept) Keep();
         }
     }
     static std::uint64_t LargestBook() {
