@@ -140,7 +140,7 @@ TEST_F(HistoryPaneTest, ARowTheUserChoosesMovesTheBoardAndShowsTheGameText) {
     EXPECT_TRUE(text.endsWith(Text("1.炮二平五 马２进３\n2.马二进三\n"))) << text.toStdString();
     EXPECT_EQ(pane->SelectedPly(), 3);
     // Engines on both sides: the text only.
-    sides = SIDE_RED | SIDE_BLACK;
+    sides = SIDE_BOTH;
     UserChoosesRow(5);
     EXPECT_EQ(view.Records().size(), 1u);
     EXPECT_TRUE(pane->TextBox().toPlainText().endsWith(Text("3.车一进一\n")));
