@@ -30,6 +30,7 @@
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 #include "view/history_texts.h"
+#include "view/memory_layout_values.h"
 #include "view/splitter_state.h"
 #include "view/ui/history_model.h"
 
@@ -249,18 +250,6 @@ TEST(HistoryPaneCaptures, CapturedRedPieceIsOrangeAndCheckIsMarked) {
 }  // namespace
 
 namespace {
-
-class MemoryValues : public LayoutValues {
-public:
-    bool Has(const std::string& key) const override { return values.count(key) || unreadable.count(key); }
-    std::optional<int> ReadInt(const std::string& key) const override {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
-    }
-    std::set<std::string> unreadable;
-    void WriteInt(const std::string& key, int value) override { values[key] = value; }
-    std::map<std::string, int> values;
-};
 
 TEST(HistoryPaneLayout, TheSplitterRowIsKeptAcrossPanesAndRowsAreTaller) {
     platform::QtTestApp();
