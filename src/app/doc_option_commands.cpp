@@ -7,6 +7,7 @@
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "platform/command_ids.h"
 #include "platform/file_names.h"
 
@@ -119,7 +120,7 @@ std::optional<CChessDoc::CommandState> CChessDoc::OptionState(unsigned id) const
             return CommandState{engineRuns && !league && !editingOrSetup, ctrl.m_bAnalysis != 0};
         case ID_ENGINE_PONDER: {
             const int mode = m_clocks.m_nTimeMode;
-            const bool enabled = engineRuns && ctrl.m_nEngineSides != 48 && !(mode & 0x80) && !(mode & 0x100) &&
+            const bool enabled = engineRuns && ctrl.m_nEngineSides != SIDE_BOTH && !(mode & 0x80) && !(mode & 0x100) &&
                                  state != kStateThinkOnly && state != kStateEditing && state != kStateReplay &&
                                  g_nGameResult == 0 && !ctrl.m_bAnalysis;
             return CommandState{enabled, ctrl.m_bPonder != 0};

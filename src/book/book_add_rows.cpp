@@ -66,7 +66,7 @@ std::string InsertRows(int count) {
     return sql + ";";
 }
 
-int MoverOfPly(const BookGameLine& game, int ply) { return ply % 2 == 1 ? game.startSide : 48 - game.startSide; }
+int MoverOfPly(const BookGameLine& game, int ply) { return ply % 2 == 1 ? game.startSide : OpponentOf(game.startSide); }
 
 // Result codes: 1 red won, 2 draw, 3 black won, anything else no result.
 Outcome OutcomeFor(int mover, int result) {

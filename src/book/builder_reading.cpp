@@ -6,6 +6,7 @@
 #include "book/builder_files.h"
 #include "book/record_walk.h"
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/records/record.h"
 
 namespace {
@@ -87,7 +88,7 @@ std::vector<BookOccurrence> BookOccurrences(const CChessGame& game, int moves, i
     std::vector<BookOccurrence> occurrences;
     occurrences.reserve(static_cast<size_t>(std::max(last, 0)));
     for (int ply = 1; ply <= last; ++ply) {
-        const int mover = ply % 2 == 1 ? game.m_nStartSide : 48 - game.m_nStartSide;
+        const int mover = ply % 2 == 1 ? game.m_nStartSide : OpponentOf(game.m_nStartSide);
         const auto move = static_cast<std::uint16_t>(game.m_history[ply] & 0xFFFF);
         occurrences.push_back({game.m_keyHistory[ply - 1], game.m_mirrorKeyHistory[ply - 1], move, MirrorBookMove(move),
                                static_cast<std::int16_t>(mover == SIDE_RED ? redValue : -redValue),

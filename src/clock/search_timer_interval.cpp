@@ -10,7 +10,7 @@ enum class Limited { None, Link, Local, Online };
 
 Limited WhoseEngine(const EngineSideTimerWords& w) {
     if (w.linkActive && !w.linkWatch && SideIndex(w.toggledSide) == w.linkSide) return Limited::Link;
-    const bool engineToMove = w.engineSides == 48 || (w.engineSides & w.sideToMove) != 0;
+    const bool engineToMove = w.engineSides == SIDE_BOTH || (w.engineSides & w.sideToMove) != 0;
     if (!w.onlineGame && engineToMove) return Limited::Local;
     // The online side word counts red as 0: the program's own side index is 1 - onlineSide.
     if (w.onlineGame && !w.onlineWatch && (w.onlineSide == 0 || w.onlineSide == 1) &&

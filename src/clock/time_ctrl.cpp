@@ -308,21 +308,31 @@ bool CTimeCtrl::RanOutOfTime(int sideIndex) {
     return t > baseLeft;
 }
 
+std::array<int, 2> CTimeCtrl::ShownSeconds(bool redraw, const int used[2]) const {
+    // Count-down clocks show what is left of their pool; the others show the time used. A watched
+    // online game's redraw counts down under every time mode, its tick only under modes 32 and 64.
+    const int* pool = nullptr;
+    if (m_bOnlineClock) {
+        if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE || (redraw && g_bOnlineWatch)) pool = m_nLeft;
+    } else if (m_nTimeMode == TM_PERIODS) {
+        pool = m_nLeft;
+    } else if (m_nTimeMode == TM_BASE) {
+        pool = m_nBase;
+    }
+    std::array<int, 2> seconds{};
+    for (int s = 0; s < 2; ++s) seconds[s] = pool ? (pool[s] - used[s]) / 1000 : used[s] / 1000;
+    return seconds;
+}
+
 void CTimeCtrl::OnClockTick() {
-    int seconds[2];
+    std::array<int, 2> seconds{};
     int s = 0;
     {
         std::lock_guard lock(m_counters);
         s = m_nRunningSide == 1 ? 1 : 0;
-        int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nUsed[s];
-        if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE) {
-            const int* pool = (m_bOnlineClock || m_nTimeMode == TM_PERIODS) ? m_nLeft : m_nBase;
-            seconds[s] = (pool[s] - t) / 1000;
-            seconds[1 - s] = (pool[1 - s] - m_nUsed[1 - s]) / 1000;
-        } else {
-            seconds[s] = t / 1000;
-            seconds[1 - s] = m_nUsed[1 - s] / 1000;
-        }
+        int used[2] = {m_nUsed[0], m_nUsed[1]};
+        used[s] += static_cast<int>(m_now() - m_dwMoveStart);
+        seconds = ShownSeconds(false, used);
     }
     m_display[s].SetSeconds(seconds[s]);
     m_display[1 - s].SetSeconds(seconds[1 - s]);
@@ -342,26 +352,17 @@ void CTimeCtrl::ReleaseDisplays() {
 }
 
 void CTimeCtrl::UpdateDisplays() {
-    int seconds[2];
+    std::array<int, 2> seconds{};
     {
         std::lock_guard lock(m_counters);
         if (m_bDisplaysHeld) return;
-        // Count-down clocks show what is left of their pool; the others show the time used.
-        const int* pool = nullptr;
-        if (m_bOnlineClock) {
-            if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE || g_bOnlineWatch) pool = m_nLeft;
-        } else if (m_nTimeMode == TM_PERIODS) {
-            pool = m_nLeft;
-        } else if (m_nTimeMode == TM_BASE) {
-            pool = m_nBase;
-        }
         // A running clock shows its move so far, as its tick does: a redraw in the middle of a move
         // (a new layout, a setting) would otherwise step it back to the move's start until the
         // next tick.
         int used[2] = {m_nUsed[0], m_nUsed[1]};
         if (m_clockTimer != 0 && (m_nRunningSide == 0 || m_nRunningSide == 1))
             used[m_nRunningSide] += static_cast<int>(m_now() - m_dwMoveStart);
-        for (int s = 0; s < 2; ++s) seconds[s] = pool ? (pool[s] - used[s]) / 1000 : used[s] / 1000;
+        seconds = ShownSeconds(true, used);
     }
     for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(seconds[s]);
 }

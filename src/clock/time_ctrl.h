@@ -8,6 +8,7 @@
 #include "clock/search_ctrl.h"
 #include "platform/timer_thread.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -120,7 +121,9 @@ public:
 
     std::uint32_t Now() const { return m_now(); }
     // The search's "go" line, built under the counters' lock: a new period gives both sides fresh
-    // time there, which the clock's tick reads on the timer thread.
+    // time there, which the clock's tick reads on the timer thread. It hides the base's unlocked
+    // BuildGoCommand by name on purpose (the base's is not virtual): whoever holds the clocks as a
+    // CTimeCtrl, the control thread among them, reaches the locked one.
     int BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode, bool ponder,
                        bool infinite) {
         std::lock_guard lock(m_counters);
@@ -152,6 +155,9 @@ private:
     // under way: the running period's in mode 32, else its base.
     bool Overstepped(int s, int ms) const;
     int Charge(int s);  // charges the running move to s and hands the clock over; the move's time
+    // The seconds the two displays show (black's first) for the milliseconds each side used, under
+    // the counters' lock; redraw: asked by a redraw, not by the clock's tick.
+    std::array<int, 2> ShownSeconds(bool redraw, const int used[2]) const;
 
     TickSource m_now;
     platform::TimerThread* m_timers;

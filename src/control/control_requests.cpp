@@ -252,7 +252,7 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     g_bCtrlBusy = 1;
     // A league game is lost by the side whose engine died, and the league goes on with its next
     // game instead of reloading an engine that may die again.
-    if (g_bLeagueRunning && g_nGameResult == 0 && ctrl.m_nEngineSides == 48) {
+    if (g_bLeagueRunning && g_nGameResult == 0 && ctrl.m_nEngineSides == SIDE_BOTH) {
         const bool red = g_bRedEngineLost != 0, black = g_bBlackEngineLost != 0;
         for (int side : {SIDE_RED, SIDE_BLACK})
             if (side == SIDE_RED ? red : black) ctrl.QuitEngine(side);
@@ -320,7 +320,7 @@ void ControlThread::NavigationRequest(ResumeValues& resume) {
         if (s.gotoPlyRequest) request = s.gotoPlyRequest();
     }
     const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bManualPlay;
-    if (s.gotoPlyRequest && request.ply != m_p.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
+    if (s.gotoPlyRequest && request.ply != m_p.game.m_nPly && ctrl.m_nEngineSides != SIDE_BOTH && nobodyElseDrives) {
         // While an engine plays a side the view takes the move back itself.
         if (ctrl.m_nEngineSides != 0)
             platform::MainBus().SendCommand(m_p.services.view, platform::ID_VIEW_TAKEBACK);
@@ -515,7 +515,7 @@ void ControlThread::MoveWhileThinking(const PendingMove& pending) {
 
 void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
     const CEngineCtrl& ctrl = m_p.ctrl;
-    if (pending.idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
+    if (pending.idle || ctrl.m_nEngineSides != SIDE_BOTH || g_bLinkActive || g_bOnlineGame) {
         MoveTrace("am1 ");
         if (!pending.flag && pending.duringWait) {
             StopSearchFor(pending, kStateUserMove);
@@ -557,7 +557,7 @@ void ControlThread::PonderHit(const PendingMove& pending) {
     EnsureMoveList();
     int reply = FindBookOrCloudMove(false);
     const int sides = ctrl.m_nEngineSides;
-    if (!(sides && sides != 48 - m_p.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
+    if (!(sides && sides != OpponentOf(m_p.game.m_nSide) && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
     if (pending.idle) {
         AfterIdleMove();
     } else if (reply) {

@@ -170,7 +170,7 @@ std::optional<int> ControlThread::OwnKingCapture(bool linkFacing) {
         if (const MOVE capture = game.GetKingCapture()) result = PlayMove(capture, 0, false);
     }
     // Once a king is taken the other side is to move and nothing more is taken.
-    const int opponent = 48 - game.m_nSide;
+    const int opponent = OpponentOf(game.m_nSide);
     const int king = game.m_pieceSquare[opponent];
     if (engineToMove() && king != 0) {
         if (const int checker = game.GetChecker(opponent))
@@ -184,7 +184,7 @@ bool ControlThread::LinkKingCapture() { return g_bLinkActive && OwnKingCapture(t
 
 bool ControlThread::EnginesPlayOnlyOpponent() const {
     const int sides = m_p.ctrl.m_nEngineSides;
-    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - m_p.game.m_nSide;
+    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == OpponentOf(m_p.game.m_nSide);
 }
 
 bool ControlThread::PseudoLegal(int move) const {
@@ -463,8 +463,8 @@ void ControlThread::StartSearch(const TurnMove& found, int& marked) {
     // is stored when the answer comes.
     if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate) g_nCtrlState = kStateThinkOnly;
     const int sides = ctrl.m_nEngineSides;
-    bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
-    if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
+    bool infinite = !(sides != 0 && SideIndex(sides == SIDE_BOTH ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
+    if (g_nCtrlState == kStateWaitOpponent) infinite = sides != SIDE_BOTH;
     if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
     SendSearch(found, infinite, marked);
     if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
@@ -478,9 +478,9 @@ void ControlThread::GoOnPondering() {
     if (SpeaksUciFamily(protocol)) {
         const CChessGame& game = m_p.game;
         std::string go;
-        GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
-        m_p.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, m_p.clocks.m_nTimeMode, true,
-                                  true);
+        GoPosition position{game.m_nLastPly + 1, OpponentOf(game.m_nSide)};
+        m_p.clocks.BuildGoCommand(position, go, SideIndex(OpponentOf(game.m_nSide)), protocol, m_p.clocks.m_nTimeMode,
+                                  true, true);
         SendGoLine(go);
         // The link hands the opponent's move over only once the engine ponders on it.
         g_bPonderGoSent = 1;
@@ -684,7 +684,7 @@ void ControlThread::SettleStateAfterTurn(int ponderMove) {
 // Plays the turn's move; the turn's end when the move ended the game or the turn.
 std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& ponder) {
     CEngineCtrl& ctrl = m_p.ctrl;
-    if (ctrl.m_nEngineSides == 48) {
+    if (ctrl.m_nEngineSides == SIDE_BOTH) {
         g_bPlayFlaggedMove = 0;
         ponder = 0;
     }

@@ -7,6 +7,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "control/link_words.h"
+#include "core/chess_types.h"
 #include "engine/engine_output.h"
 #include "platform/format_text.h"
 #include "platform/window_messages.h"
@@ -60,7 +61,7 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
         const int side = OwnEngineSide();
         if (side) ToggleEngineSide(side);
         resume.state = g_nCtrlState;
-        if (side && side == 48 - m_p.game.m_nSide && EnginesWork()) resume.state = kStateWaitOpponent;
+        if (side && side == OpponentOf(m_p.game.m_nSide) && EnginesWork()) resume.state = kStateWaitOpponent;
     }
     resume.analysis = ctrl.m_bAnalysis;
     resume.sides = ctrl.m_nEngineSides;

@@ -33,13 +33,13 @@ void ControlThread::ToggleEngineSide(int side) {
     CChessGame& game = m_p.game;
     // Only the program's own side can be given to the engine in a link or an online game.
     if (g_bOnlineGame && g_bOnlineWatch) return;
-    if (g_bLinkActive && SideIndex(48 - side) == g_nLinkSide) return;
+    if (g_bLinkActive && SideIndex(OpponentOf(side)) == g_nLinkSide) return;
     if (g_bOnlineGame && SideIndex(side) == g_nOnlineSide) return;
 
     const int previous = ctrl.m_nEngineSides;
     ctrl.m_bAnalysis = 0;
     ctrl.m_nEngineSides ^= side;
-    if (ctrl.m_nEngineSides == 48) {
+    if (ctrl.m_nEngineSides == SIDE_BOTH) {
         ctrl.m_bPonder = 0;
         ctrl.m_bThreadPaused = 0;
         g_nCtrlState = kStateIdle;
@@ -52,15 +52,15 @@ void ControlThread::ToggleEngineSide(int side) {
         if (ctrl.m_nEngineSides == 0) ctrl.m_nEngineSides = side;
     }
     const int sides = ctrl.m_nEngineSides;
-    if (!ctrl.IsEngineToMove(game.m_nSide) && !((previous == 0 || previous == 48) && OneSide(sides))) return;
+    if (!ctrl.IsEngineToMove(game.m_nSide) && !((previous == 0 || previous == SIDE_BOTH) && OneSide(sides))) return;
 
     ChooseCommandSide();
     RebuildPositionCommand();
     if (!m_p.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && m_p.flags.lanConnected == 0)
         m_p.clocks.StartClock(SideIndex(game.m_nSide));
     // An engine that now waits for the opponent searches meanwhile when "Work" is on.
-    const bool waits = OneSide(sides) && sides == 48 - game.m_nSide;
-    g_nCtrlState = (previous == 0 || previous == 48) && waits && EnginesWork() ? kStateWaitOpponent : kStateIdle;
+    const bool waits = OneSide(sides) && sides == OpponentOf(game.m_nSide);
+    g_nCtrlState = (previous == 0 || previous == SIDE_BOTH) && waits && EnginesWork() ? kStateWaitOpponent : kStateIdle;
 
     m_p.searchTimer.Stop();
     EngineSideTimerWords words;

@@ -3,6 +3,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "control/control_thread.h"
+#include "core/chess_types.h"
 
 namespace control {
 
@@ -53,7 +54,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ctrl.m_bPonder = ponder;
     ctrl.m_nEngineSides = sides;
     ctrl.m_bAnalysis = analysis;
-    if ((sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - game.m_nSide && EnginesWork())
+    if ((sides == SIDE_BLACK || sides == SIDE_RED) && sides == OpponentOf(game.m_nSide) && EnginesWork())
         g_nCtrlState = kStateWaitOpponent;
     m_p.clocks.StartClock(game.m_nSide >> 5 & 1);
     ShowBusyWindow(false);

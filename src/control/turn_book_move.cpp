@@ -7,6 +7,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/cloud_submit.h"
+#include "core/chess_types.h"
 #include "engine/engine_output.h"
 #include "platform/window_messages.h"
 
@@ -84,7 +85,7 @@ ControlThread::TurnMove ControlThread::BookOrCloudMoveOfTurn() {
     }
     // Nobody plays, or the engines only wait for the opponent, or the game stopped: nothing to stop.
     const int sides = ctrl.m_nEngineSides;
-    if (sides == 0 || sides == 48 - game.m_nSide || ctrl.m_bGameStopped) found.flag = false;
+    if (sides == 0 || sides == OpponentOf(game.m_nSide) || ctrl.m_bGameStopped) found.flag = false;
     Trace("VYN: ",
           {found.move, found.flag, game.m_bookSet.bLocalPri, ctrl.m_bookSet.Work, ctrl.m_bPauseVynMove, game.m_nPly});
     return found;

@@ -74,7 +74,7 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
     marked = move;
     ctrl.SendCommand(analysis);
     std::string go;
-    const int opponent = 48 - game.m_nSide;
+    const int opponent = OpponentOf(game.m_nSide);
     m_p.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,
                               m_p.clocks.m_nTimeMode, false, true);
     SendGoLine(go);

@@ -7,7 +7,6 @@
 
 namespace {
 
-int SideOf(int piece) { return piece & 48; }
 int KindOf(int piece) { return g_pieceKind[piece]; }
 bool InOwnHalf(int side, int sq) { return side == SIDE_RED ? sq >= 0x80 : sq < 0x80; }
 

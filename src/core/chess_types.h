@@ -10,7 +10,8 @@ using HISTORY_ENTRY = uint32_t;  // move | captured id << 16 | checker square <<
 
 constexpr int SIDE_BLACK = 16;
 constexpr int SIDE_RED = 32;
-constexpr int OpponentOf(int side) { return 48 - side; }
+constexpr int SIDE_BOTH = SIDE_RED | SIDE_BLACK;  // both sides at once, as in the engine's sides
+constexpr int OpponentOf(int side) { return SIDE_BOTH - side; }
 constexpr int SideIndex(int side) { return side >> 5; }  // 0 black, 1 red
 
 // Piece ids are side + offset: 0 king, 1-2 rooks, 3-4 cannons, 5-6 knights, 7-8 bishops,
@@ -22,6 +23,7 @@ constexpr int KIND_KNIGHT = 3;
 constexpr int KIND_BISHOP = 4;
 constexpr int KIND_ADVISOR = 5;
 constexpr int KIND_PAWN = 6;
+constexpr int SideOf(int piece) { return piece & SIDE_BOTH; }
 
 // Move-list entry flags (bits above the 16-bit move).
 constexpr uint32_t MF_ILLEGAL = 0x10000;  // legality answer only, never in a list

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/move_tables.h"
 
 namespace {
@@ -180,7 +181,7 @@ FileMates MatesInPosition(const ChessPosition& position, int from) {
         mates.atOrAbove += same & ((square >> 4) <= fromRow);
     };
     if (g_pieceKind[piece] == KIND_PAWN) {
-        const int* const pawns = position.m_pieceSquare + (piece & (SIDE_RED | SIDE_BLACK)) + 11;
+        const int* const pawns = position.m_pieceSquare + SideOf(piece) + 11;
         for (int i = 0; i < 5; ++i) count(pawns[i]);
     } else {
         // Rooks, cannons and knights have two ids each, an odd one and the even one after it.

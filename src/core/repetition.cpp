@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/move_tables.h"
 #include "platform/format_text.h"
 
@@ -15,7 +16,6 @@ const char* const g_sideNames[2] = {"黑方", "红方"};
 
 namespace {
 
-int SideOfPiece(int piece) { return piece & 48; }
 int KindOfPiece(int piece) { return g_pieceKind[piece]; }
 int LoserToResult(int loserSide) { return loserSide == SIDE_RED ? RESULT_BLACKWIN : RESULT_REDWIN; }
 
@@ -148,7 +148,7 @@ int CChessGame::GetChasedPiece(MOVE m) {
     const int from = MoveFrom(m), to = MoveTo(m);
     const int piece = m_board[to];
     if (piece == 0) return 0;
-    const int mover = SideOfPiece(piece), enemy = OpponentOf(mover);
+    const int mover = SideOf(piece), enemy = OpponentOf(mover);
     const int kind = KindOfPiece(piece);
     if (kind == KIND_KING && (m_history[m_nPly - 2] >> 24)) return 0;
 
@@ -222,7 +222,7 @@ int CChessGame::GetChasedPiece(MOVE m) {
 // Whether the piece on attackerSq attacking the piece on targetSq counts as a chase (Asian rules).
 bool CChessGame::ChaseAccepted(int attackerSq, int targetSq) {
     const int attacker = m_board[attackerSq], victim = m_board[targetSq];
-    const int enemy = SideOfPiece(victim);
+    const int enemy = SideOf(victim);
     const bool unprotected = !IsProtected(enemy, attackerSq, targetSq);
     if (KindOfPiece(attacker) != KindOfPiece(victim)) return KindOfPiece(victim) == KIND_ROOK || unprotected;
     const MOVE takeBack = MakeMoveCode(targetSq, attackerSq);
@@ -235,7 +235,7 @@ int CChessGame::GetChasedPieceAsian(MOVE m, int* actor) {
     const int piece = m_board[to];
     *actor = 0;
     if (piece == 0) return 0;
-    const int mover = SideOfPiece(piece), enemy = OpponentOf(mover);
+    const int mover = SideOf(piece), enemy = OpponentOf(mover);
     const int kind = KindOfPiece(piece);
     if (kind == KIND_KING && (m_history[m_nPly - 2] >> 24)) return 0;
 

@@ -1,13 +1,14 @@
 // Which players the two sides have when engine play is switched, and whether an engine is due.
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "engine/engine_ctrl.h"
 
 int CEngineCtrl::IsEngineToMove(int side) const {
     const int state = g_nCtrlState;
     if (g_bQuit || state == kStateStopping || state == kStateQuit) return 0;
     const int sides = m_nEngineSides;
-    if (sides == 48) return 1;
+    if (sides == SIDE_BOTH) return 1;
     const bool loaded = IsEngineLoaded(0) || IsEngineLoaded(1);
     if ((state == kStateWaitOpponent && sides != 0 && loaded) || m_bAnalysis || !loaded || g_bEngineThinking ||
         state == kStatePondering) {
@@ -39,6 +40,6 @@ void CEngineCtrl::UpdatePlayerTypes(int side) {
         } else {
             makeHuman(n);
         }
-        if (!(sides & (48 - side))) makeHuman(other);
+        if (!(sides & OpponentOf(side))) makeHuman(other);
     });
 }

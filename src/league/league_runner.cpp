@@ -411,7 +411,7 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
         g_nCtrlState = kStateIdle;
         g_nDrawResign = 0;
         m_p.clocks.m_bRestart = 1;
-        ctrl.m_nEngineSides = 48;
+        ctrl.m_nEngineSides = SIDE_BOTH;
         // Cleared last: while a result stands the control thread keeps itself paused, so it
         // cannot take back the engine sides set above.
         g_nGameResult = kNoResult;
@@ -511,7 +511,7 @@ void LeagueRunner::ArmSearchTimer(int sideToMove) {
     EngineSideTimerWords words;
     words.toggledSide = sideToMove;
     words.sideToMove = sideToMove;
-    words.engineSides = 48;
+    words.engineSides = SIDE_BOTH;
     if (const auto interval = EngineSideTimerInterval(words, m_p.clocks)) m_p.searchTimer.Start(*interval, m_p.clocks);
 }
 

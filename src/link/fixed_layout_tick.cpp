@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "link/board_capture.h"
 #include "link/recognition_context.h"
 
@@ -25,8 +26,6 @@ cv::Rect PatchRect(int square, int bottomSide) {
 bool Lit(const cv::Vec3b& pixel) {
     return pixel[0] >= 115 && pixel[0] <= 158 && pixel[1] >= 235 && pixel[1] <= 242 && pixel[2] >= 247;
 }
-
-int SideOf(int pieceId) { return pieceId & 0x30; }
 
 void Remove(std::vector<int>& points, int square, int bottomSide) {
     const auto at = std::find_if(points.begin(), points.end(),
@@ -90,7 +89,7 @@ std::vector<int> ResolveChangedPoints(std::vector<int> points, const ChangedPoin
         // The side that is not to move cannot have moved: its changed square is a highlight.
         const auto at = std::find_if(points.begin(), points.end(), [&](int point) {
             const int piece = (*context.expected)[squareOf(point)];
-            return piece != 0 && SideOf(piece) == 48 - context.sideToMove;
+            return piece != 0 && SideOf(piece) == OpponentOf(context.sideToMove);
         });
         if (at != points.end()) points.erase(at);
         return points;

@@ -4,6 +4,7 @@
 
 #include "base/shared_words.h"
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
 #include "link/link_board_reader.h"
@@ -151,7 +152,7 @@ bool LinkStarter::KingCaptureHandedOver() {
     if (g_nLinkSide != (game.Side() >> 5)) return false;
     int move = game.position.GetKingCapture();
     if (move == 0) {
-        const int other = 48 - game.Side();
+        const int other = OpponentOf(game.Side());
         const int checker = game.position.GetChecker(other);
         const int king = game.position.m_pieceSquare[other];
         if (checker != 0 && king != 0) move = checker << 8 | king;

@@ -2,6 +2,7 @@
 // the controller, the engine's move still to be entered, a synchronisation, or a request to go
 // back to the synchronised ply.
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "link/link_poll.h"
 #include "link/link_probes.h"
 #include "link/platform_identification.h"
@@ -67,7 +68,7 @@ bool LinkPoll::KingCaptureHandedOver(const MainGameView& game) {
     if (g_nLinkSide != (game.Side() >> 5)) return false;
     int move = game.position.GetKingCapture();
     if (move == 0) {
-        const int other = 48 - game.Side();
+        const int other = OpponentOf(game.Side());
         const int checker = game.position.GetChecker(other);
         const int king = game.position.m_pieceSquare[other];  // a side's king has the side's id
         if (checker != 0 && king != 0) move = checker << 8 | king;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/chess_types.h"
+
 namespace {
 
 constexpr std::array<int, 9> kBottomPalace{166, 167, 168, 182, 183, 184, 198, 199, 200};
@@ -31,7 +33,7 @@ int SideAtSyncedPly(MainGameTurn turn, int syncedPly) {
     int side = turn.side, ply = turn.ply;
     while (ply != syncedPly) {
         ply += ply < syncedPly ? 1 : -1;
-        side = 48 - side;
+        side = OpponentOf(side);
     }
     return side;
 }

@@ -31,29 +31,15 @@ std::string ReadText(const SqliteQuery& row, int column) {
         platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?"));
 }
 
-ConnScheme ReadConnRow(const SqliteQuery& row) {
-    ConnScheme scheme;
-    scheme.vname = ReadText(row, 1);
-    scheme.vtitle = ReadText(row, 2);
-    scheme.vx = row.getIntField(3);
-    scheme.vy = row.getIntField(4);
-    scheme.vfx = row.getIntField(5);
-    scheme.vfy = row.getIntField(6);
-    scheme.vw = row.getIntField(7);
+// Conn's columns after the pitch: the sampled patch's half side and the fourteen piece codes.
+void ReadConnColumns(const SqliteQuery& row, ConnScheme& scheme) {
     scheme.vr = row.getIntField(8);
     for (int i = 0; i < 14; ++i) scheme.codes[i] = static_cast<std::uint32_t>(row.getIntField(9 + i));
-    return scheme;
 }
 
-ConnScheme ReadConnexRow(const SqliteQuery& row) {
-    ConnScheme scheme;
-    scheme.vname = ReadText(row, 1);
-    scheme.vtitle = ReadText(row, 2);
-    scheme.vx = row.getIntField(3);
-    scheme.vy = row.getIntField(4);
-    scheme.vfx = row.getIntField(5);
-    scheme.vfy = row.getIntField(6);
-    scheme.vw = row.getIntField(7);
+// Connex's columns after the pitch: the vertical pitch, the patch's half side, the input and board
+// type codes and the piece pictures.
+void ReadConnexColumns(const SqliteQuery& row, ConnScheme& scheme) {
     scheme.vh = row.getIntField(8);
     scheme.vr = row.getIntField(9);
     scheme.vmt = row.getIntField(10);
@@ -65,11 +51,25 @@ ConnScheme ReadConnexRow(const SqliteQuery& row) {
         std::copy_n(pictures.begin(), PieceTemplateSet::kBytes, scheme.templates.bytes.begin());
         scheme.hasTemplates = true;
     }
-    return scheme;
 }
 
+// Both tables begin alike: the names, the board's origin (in the window and in the top-level
+// window's client area) and the pitch between points.
 ConnScheme ReadRow(SchemeTable table, const SqliteQuery& row) {
-    return table == SchemeTable::Conn ? ReadConnRow(row) : ReadConnexRow(row);
+    ConnScheme scheme;
+    scheme.vname = ReadText(row, 1);
+    scheme.vtitle = ReadText(row, 2);
+    scheme.vx = row.getIntField(3);
+    scheme.vy = row.getIntField(4);
+    scheme.vfx = row.getIntField(5);
+    scheme.vfy = row.getIntField(6);
+    scheme.vw = row.getIntField(7);
+    if (table == SchemeTable::Conn) {
+        ReadConnColumns(row, scheme);
+    } else {
+        ReadConnexColumns(row, scheme);
+    }
+    return scheme;
 }
 
 // The 32 bits of a piece code as the unsigned number the table holds.

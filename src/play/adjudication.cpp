@@ -1,6 +1,7 @@
 #include "play/adjudication.h"
 
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "platform/prompter.h"
 #include "play/play_clock.h"
 #include "play/text_format.h"
@@ -56,7 +57,7 @@ int JudgeDrawOrResign(const CChessGame& game, int mover, PlayClock& clock, const
             clock.StartClock(mover);
         }
     }
-    if (drawResign.load() == 48) {
+    if (drawResign.load() == SIDE_BOTH) {
         drawResign.store(0);
         text = kDrawAgreed;
         return RESULT_DRAW;

@@ -28,7 +28,7 @@ struct AdjudicationRules {
 // Judges the game after a move (the mover is the side not to move now). Charges the move to the
 // clock first (elapsed gets the charged milliseconds), then in this order: loss on time, king
 // taken, own king left attacked, repetition (with a question unless a league runs or the rules
-// say not to ask), draw offer and resignation (drawResign: side bits, 48 both), natural move
+// say not to ask), draw offer and resignation (drawResign: side bits, SIDE_BOTH for both), natural move
 // limit, record limit. A repetition verdict's text also becomes the move's comment.
 int Adjudicate(CChessGame& game, int captured, PlayClock& clock, const AdjudicationRules& rules,
                std::atomic<int>& drawResign, std::string& text, int& elapsed);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/chess_types.h"
+
 namespace curve {
 
 CurveGeometry::CurveGeometry(Rect client, int count, int scale) : m_client(client), m_count(count), m_scale(scale) {
@@ -63,11 +65,11 @@ int ScaleAfterWheel(int scale, int delta) {
 int CurveCount(int lastPly, bool lastEntryEmpty) { return lastEntryEmpty ? lastPly - 1 : lastPly; }
 
 bool KnownEngineSides(int engineSides) {
-    return engineSides == 0 || engineSides == 16 || engineSides == 32 || engineSides == 48;
+    return engineSides == 0 || engineSides == SIDE_BLACK || engineSides == SIDE_RED || engineSides == SIDE_BOTH;
 }
 
 bool DoubleClickNavigates(bool linkActive, bool onlineGame, int engineSides) {
-    return !linkActive && !onlineGame && engineSides != 48;
+    return !linkActive && !onlineGame && engineSides != SIDE_BOTH;
 }
 
 std::string PositionText(int ply, int score) {

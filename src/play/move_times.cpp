@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/chess_types.h"
+
 namespace play {
 namespace {
 
@@ -49,7 +51,7 @@ RelayClockResult RelayMoveTime(const RelayClockInput& in) {
 
     // Hold an engine's move back until the minimum move time has passed, so the opponent's
     // program (or the platform) sees no move faster than it accepts.
-    if (linkOrOnline && (in.engineSides == moverCode || in.engineSides == 48)) {
+    if (linkOrOnline && (in.engineSides == moverCode || in.engineSides == SIDE_BOTH)) {
         int counted = elapsed;
         int limit = in.minMoveTime;
         if (in.onlineGame) {
@@ -90,7 +92,7 @@ SearchTimerPlan PlanSearchTimer(const SearchTimerInput& in) {
     const int side = in.sideToMove;
     const bool linkCase = in.linkActive && !in.linkObserve && in.linkSide == (side >> 5);
     const bool onlineCase = !linkCase && in.onlineGame && in.ytSeat == in.moverIndex && !in.onlineObserve;
-    const bool localCase = in.engineSides == 48 || (in.engineSides != 0 && (in.engineSides & side) != 0);
+    const bool localCase = in.engineSides == SIDE_BOTH || (in.engineSides != 0 && (in.engineSides & side) != 0);
     if (!linkCase && !onlineCase && !localCase) return plan;
 
     if (in.linkMoveTime > 0) {

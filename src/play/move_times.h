@@ -19,7 +19,7 @@ struct RelayClockInput {
     int moverIndex = 1;  // 1 red, 0 black
     bool linkActive = false;
     bool onlineGame = false;
-    int engineSides = 0;  // side bits played by the engine (16 black, 32 red, 48 both)
+    int engineSides = 0;  // side bits played by the engine (SIDE_BOTH for both)
     int timeMode = kModeSuddenDeath;
     int elapsed = 0;       // what the clock charged the mover since the last switch
     int plyAfterMove = 2;  // the game's ply after the move

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/command_ids.h"
@@ -52,7 +53,7 @@ void SwapColours(ViewCopy& edit) {
         board[FlipSquare(square)] = id < 32 ? id + 16 : id - 16;
     }
     PlaceAll(edit, board);
-    edit.side = 48 - edit.side;
+    edit.side = OpponentOf(edit.side);
 }
 
 void MoveEditPieces(ViewCopy& edit, int (*transform)(int)) {

@@ -17,7 +17,7 @@ struct PlayerNameSources {
     bool gameFromFile = false;
     std::string headerNames[2];
     bool engineLoaded[2] = {};
-    int engineSides = 0;  // 16 black, 32 red, 48 both
+    int engineSides = 0;  // side bits played by the engine (SIDE_BOTH for both)
     std::string engineNames[2];
     // Who played the side in this game so far (the engine, the LAN peer); empty for the person.
     std::string playedNames[2];

@@ -81,7 +81,7 @@ TEST_F(PlayMoveWordsTest, WordsWrittenDuringAMoveAreOneStateForHandlerAndControl
 
     // A draw agreed while black's move is played is judged by that very move, and the game's end
     // is what the control thread reads.
-    writer.write = [] { g_nDrawResign = SIDE_RED | SIDE_BLACK; };
+    writer.write = [] { g_nDrawResign = SIDE_BOTH; };
     EXPECT_EQ(Play("h9g7"), RESULT_DRAW);
     EXPECT_EQ(g_nGameResult, RESULT_DRAW);
     EXPECT_EQ(g_nDrawResign, 0);

@@ -111,7 +111,7 @@ const IntervalCase kCases[] = {
          c.m_nMoveTime = 5000;
          c.m_nDelayTime = 0;
          w.toggledSide = 16;
-         w.engineSides = SIDE_RED | SIDE_BLACK;
+         w.engineSides = SIDE_BOTH;
      },
      5000},
     {"LinkStepTimeBelowTheRest",

@@ -691,6 +691,45 @@ TEST_F(ClockTest, OnlineClockTakesThePlatformsTimes) {
     c->StopClock(-1);
 }
 
+// The platform's clocks under the program's own time modes: modes 32 and 64 count the platform's
+// times down on the tick and on a redraw alike; a game watched under a mode without a clock shows
+// the time used on the tick and what is left on a redraw; a game played so shows the time used.
+TEST_F(ClockTest, TheOnlineClockCountsDownOnTheTickAndOnARedrawAsTheModeAndWatchingSay) {
+    struct Case {
+        const char* name;
+        int searchMode;
+        bool watched;
+        const char* tickRed;  // red's display after five seconds of its move
+        const char* tickBlack;
+        const char* redrawRed;
+        const char* redrawBlack;
+    };
+    const Case cases[] = {
+        {"base time, played", 6, false, "00:09:55", "00:08:20", "00:09:55", "00:08:20"},
+        {"base time, watched", 6, true, "00:09:55", "00:08:20", "00:09:55", "00:08:20"},
+        {"move time, played", 1, false, "00:00:05", "00:00:00", "00:00:05", "00:00:00"},
+        {"move time, watched", 1, true, "00:00:05", "00:00:00", "00:09:55", "00:08:20"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SearchModeSettings settings = Base(28, 0, 0);
+        settings.searchMode = k.searchMode;
+        auto c = Clock(settings);
+        g_bOnlineWatch = k.watched ? 1 : 0;
+        c->SetOnlineClocks(600, 500, 30);
+        c->StartClock(kRed);
+        now += 5000;
+        c->OnClockTick();
+        EXPECT_EQ(c->m_display[kRed].Text(), k.tickRed);
+        EXPECT_EQ(c->m_display[kBlack].Text(), k.tickBlack);
+        c->UpdateDisplays();
+        EXPECT_EQ(c->m_display[kRed].Text(), k.redrawRed);
+        EXPECT_EQ(c->m_display[kBlack].Text(), k.redrawBlack);
+        c->StopClock(-1);
+    }
+    g_bOnlineWatch = 0;
+}
+
 TEST_F(ClockTest, ThePlayFlowSeesTheClocksThroughItsInterface) {
     auto c = Clock(Base(1, 0, 15));
     c->m_nStepTime = 0;

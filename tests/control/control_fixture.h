@@ -16,6 +16,7 @@
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
 
+#include "common/child_pids.h"
 #include "common/engine_fixture.h"
 #include "common/pump_messages.h"
 
@@ -58,25 +59,6 @@ inline const std::string kHandshake =
     "say uciok\n"
     "on isready\n"
     "say readyok\n";
-
-// The live child processes of this test (zombies count: an unreaped child is left behind too).
-inline std::vector<pid_t> ChildPids() {
-    std::vector<pid_t> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid()) pids.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    return pids;
-}
 
 class ControlTest : public EngineFixture {
 protected:

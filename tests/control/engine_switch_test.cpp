@@ -49,7 +49,7 @@ TEST_F(SwitchTest, EachSideGetsAPlayerAsEngineSidesAreSwitched) {
 
     // Black has no engine of its own: it plays with red's.
     Toggle(SIDE_BLACK);
-    EXPECT_EQ(ctrl.m_nEngineSides, SIDE_RED | SIDE_BLACK);
+    EXPECT_EQ(ctrl.m_nEngineSides, SIDE_BOTH);
     EXPECT_EQ(ctrl.m_cur[0].m_nType, PLAYER_ENGINE);
     EXPECT_EQ(ctrl.m_cur[0].m_strName, name);
     EXPECT_EQ(ctrl.m_cur[0].m_nPipeIndex, 1);

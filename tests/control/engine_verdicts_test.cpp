@@ -69,7 +69,7 @@ protected:
         doc->Clocks().m_nDepth = depth;
         doc->Control().ToggleEngineSide(SIDE_RED);
         doc->Control().ToggleEngineSide(SIDE_BLACK);
-        EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED | SIDE_BLACK);
+        EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_BOTH);
         doc->StartControlThread();
         if (!PumpUntil([] { return g_nGameResult != 0; }, 120s)) return 0;
         const int result = g_nGameResult;

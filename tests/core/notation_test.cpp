@@ -141,10 +141,10 @@ TEST(ChineseNotation, RoundTripOverMasterGames) {
 // Fifteen master games written in Chinese (UTF-8 on disk, GBK inside the program) resolve to
 // legal moves all the way through, and agree with the same games written in coordinates.
 TEST(ChineseNotation, ChineseGamesParseToTheirCoordinateMoves) {
-    std::string gbkText = Gbk(ReadFile(DataPath("pgn/chinese-notation-utf8.pgn")));
+    std::string gbkText = Gbk(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn")));
     ASSERT_FALSE(gbkText.empty());
     auto chineseGames = ReadPgnGames(gbkText);
-    auto iccsGames = ReadPgnGames(ReadFile(DataPath("pgn/chinese-notation-utf8.iccs.pgn")));
+    auto iccsGames = ReadPgnGames(ReadBytes(DataPath("pgn/chinese-notation-utf8.iccs.pgn")));
     ASSERT_EQ(chineseGames.size(), 15u);
     ASSERT_EQ(iccsGames.size(), 15u);
     auto byChinese = std::make_unique<CChessGame>(), byIccs = std::make_unique<CChessGame>();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/gbk_text.h"
+#include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -24,13 +25,6 @@
 namespace test_support {
 
 inline std::string DataPath(const std::string& relative) { return DataFolder() + "/" + relative; }
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 struct RecordedGame {
     std::string event;
@@ -58,7 +52,7 @@ inline std::vector<RecordedGame> ReadPgnGames(const std::string& text) {
     return games;
 }
 
-inline std::vector<RecordedGame> IccsGames() { return ReadPgnGames(ReadFile(DataPath("pgn/iccs-1125-games.pgn"))); }
+inline std::vector<RecordedGame> IccsGames() { return ReadPgnGames(ReadBytes(DataPath("pgn/iccs-1125-games.pgn"))); }
 
 inline std::string Big5(const std::string& utf8) {
     return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, utf8).value_or("");

@@ -227,7 +227,7 @@ TEST_F(AdjudicationTest, DrawOffersAndResignations) {
          "黑方胜利！红方引擎提前认输。\r\n",
          {"charge 1"}},
         {"both agree already",
-         SIDE_RED | SIDE_BLACK,
+         SIDE_BOTH,
          0,
          false,
          std::nullopt,

@@ -110,11 +110,11 @@ TEST(CurveGeometry, WhatCanBeDrawnAndLabels) {
 TEST(CurveGeometry, CountsSidesAndDoubleClicks) {
     EXPECT_EQ(CurveCount(26, true), 25);
     EXPECT_EQ(CurveCount(26, false), 26);
-    for (int sides : {0, SIDE_BLACK, SIDE_RED, SIDE_RED | SIDE_BLACK}) EXPECT_TRUE(KnownEngineSides(sides));
+    for (int sides : {0, SIDE_BLACK, SIDE_RED, SIDE_BOTH}) EXPECT_TRUE(KnownEngineSides(sides));
     for (int sides : {1, 8, 33, 64}) EXPECT_FALSE(KnownEngineSides(sides));
     EXPECT_TRUE(DoubleClickNavigates(false, false, 0));
     EXPECT_TRUE(DoubleClickNavigates(false, false, SIDE_RED));
-    EXPECT_FALSE(DoubleClickNavigates(false, false, SIDE_RED | SIDE_BLACK));
+    EXPECT_FALSE(DoubleClickNavigates(false, false, SIDE_BOTH));
     EXPECT_FALSE(DoubleClickNavigates(true, false, 0));
     EXPECT_FALSE(DoubleClickNavigates(false, true, 0));
 }

@@ -110,7 +110,7 @@ TEST_P(EngineGamesTest, PlaysToAVerdictAndTheSavedRecordReplays) {
     PlayBench bench;
     bench.game = testing::GameFrom(c.fen);
     bench.game->m_nRuleSet = c.ruleSet;
-    bench.controller.engineSides = SIDE_RED | SIDE_BLACK;
+    bench.controller.engineSides = SIDE_BOTH;
     bench.controller.naturalLimitPlies = c.naturalLimit;
     bench.controller.askForBanMove = true;
     bench.prompter.SetFallback(platform::Answer::Yes);  // end on a repetition; close the verdict box

@@ -218,7 +218,7 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
     const Case cases[] = {
         {"the user plays both sides", {true, true}, 0, "", "", false, "Player", "Player"},
         {"the engine plays red", {true, true}, SIDE_RED, "", "", false, "RedOne", "Player"},
-        {"red's engine alone plays both", {false, true}, SIDE_RED | SIDE_BLACK, "", "", false, "RedOne", "RedOne"},
+        {"red's engine alone plays both", {false, true}, SIDE_BOTH, "", "", false, "RedOne", "RedOne"},
         {"a LAN peer plays black", {true, true}, SIDE_RED, "RedOne", "Peer", true, "RedOne", "Peer"},
         {"a record's players go on by hand", {true, true}, 0, "Xu", "Lu", false, "Xu", "Lu"},
         // A record that named one side only: the other's "RedPly" or "BlkPly" names nobody.
@@ -233,7 +233,7 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
         {"a record without names goes on by hand", {true, true}, 0, "RedPly", "BlkPly", false, "Player", "Player"},
         {"a record naming red only, engines on both",
          {true, true},
-         SIDE_RED | SIDE_BLACK,
+         SIDE_BOTH,
          "Xu",
          "BlkPly",
          false,

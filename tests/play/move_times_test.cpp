@@ -77,7 +77,7 @@ TEST(MoveTimes, RelayModeClockTable) {
     }
     {  // Both sides engines: held back, but recorded as the opponent's move is.
         auto in = LinkEngineMove();
-        in.engineSides = SIDE_RED | SIDE_BLACK;
+        in.engineSides = SIDE_BOTH;
         in.minMoveTime = 500;
         in.elapsed = 100;
         cases.push_back({"both sides engines", in, {400, 400, 500, -(400 + 250)}});

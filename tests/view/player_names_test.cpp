@@ -33,7 +33,7 @@ struct EngineCase {
 // only that one is loaded), else the person, even while an engine is loaded that plays no side.
 const EngineCase kEngineCases[] = {
     {false, false, 0, "Player", "Player", "Player", "Player"},
-    {true, true, SIDE_RED | SIDE_BLACK, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
+    {true, true, SIDE_BOTH, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
     {true, true, 0, "Player", "Player", "Player", "Player"},
     {true, true, SIDE_BLACK, "BlackEngine", "Player", "BlackEngine", "Player"},
     {true, true, SIDE_RED, "Player", "RedEngine", "Player", "RedEngine"},
@@ -41,9 +41,9 @@ const EngineCase kEngineCases[] = {
     // under red's clock.
     {true, false, 0, "Player", "Player", "Player", "Player"},
     {true, false, SIDE_RED, "Player", "BlackEngine", "Player", "BlackEngine"},
-    {true, false, SIDE_RED | SIDE_BLACK, "BlackEngine", "BlackEngine", "BlackEngine", "BlackEngine"},
+    {true, false, SIDE_BOTH, "BlackEngine", "BlackEngine", "BlackEngine", "BlackEngine"},
     {false, true, SIDE_BLACK, "RedEngine", "Player", "RedEngine", "Player"},
-    {false, true, SIDE_RED | SIDE_BLACK, "RedEngine", "RedEngine", "RedEngine", "RedEngine"},
+    {false, true, SIDE_BOTH, "RedEngine", "RedEngine", "RedEngine", "RedEngine"},
     // A side word left over with no engine loaded names nobody's engine.
     {false, false, SIDE_RED, "Player", "Player", "Player", "Player"},
 };
@@ -71,7 +71,7 @@ TEST(PlayerNamesTest, ASideNoEnginePlaysNowNamesWhoPlayedIt) {
 }
 
 TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngines) {
-    PlayerNameSources s = Engines(true, true, SIDE_RED | SIDE_BLACK);
+    PlayerNameSources s = Engines(true, true, SIDE_BOTH);
     s.gameFromFile = true;
     EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
     EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
@@ -95,7 +95,7 @@ TEST(PlayerNamesTest, ARecordsSidePlayedHereNamesWhoPlayedIt) {
         {"both engines played on", "BlackEngine", "RedEngine", {"BlackEngine", "RedEngine"}},
     };
     for (const Case& c : cases) {
-        for (const int sides : {0, SIDE_RED | SIDE_BLACK}) {  // at the end and during the game
+        for (const int sides : {0, SIDE_BOTH}) {  // at the end and during the game
             PlayerNameSources s = Engines(true, true, sides);
             s.gameFromFile = true;
             s.playedNames[0] = c.playedBlack;

@@ -6,19 +6,9 @@
 #include <map>
 #include <set>
 
-namespace {
+#include "view/memory_layout_values.h"
 
-class MemoryValues : public LayoutValues {
-public:
-    bool Has(const std::string& key) const override { return values.count(key) || unreadable.count(key); }
-    std::optional<int> ReadInt(const std::string& key) const override {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
-    }
-    std::set<std::string> unreadable;
-    void WriteInt(const std::string& key, int value) override { values[key] = value; }
-    std::map<std::string, int> values;
-};
+namespace {
 
 TEST(SplitterState, StoredValuesComeBackAsTheFirstRowsIdealHeight) {
     struct Case {

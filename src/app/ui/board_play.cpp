@@ -8,6 +8,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/book_lookup.h"
+#include "core/chess_types.h"
 #include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
@@ -95,7 +96,7 @@ std::optional<bool> BoardPlay::NavigationState(unsigned id) const {
     if (!m_doc) return false;
     const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
     const int sides = ctrl.m_nEngineSides;
-    if (sides == 48 || g_nCtrlState == kStateEditing) return false;
+    if (sides == SIDE_BOTH || g_nCtrlState == kStateEditing) return false;
     if (!ctrl.m_bAnalysis && !g_bManualPlay && sides != 0) return false;
     const ViewCopy& copy = m_view.Copy();
     if (id == platform::ID_GAME_FIRST || id == platform::ID_GAME_PREVIOUS) return copy.ply > 1;

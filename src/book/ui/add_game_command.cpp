@@ -12,6 +12,13 @@
 
 using platform::Gbk;
 
+std::optional<int> ChooseBook(QWidget* parent, std::span<CBookSlot> books, const AddGameServices& services) {
+    if (services.chooseBook) return services.chooseBook();
+    CVynSelDlg chooser(books, parent);
+    if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+    return chooser.m_nSel;
+}
+
 bool AddGameToBookCommand(QWidget* parent, CChessGame& game, std::span<CBookSlot> books, int gameResult,
                           AddGameServices services) {
     int ply = 1;
@@ -28,13 +35,7 @@ bool AddGameToBookCommand(QWidget* parent, CChessGame& game, std::span<CBookSlot
         return false;
     }
     if (preset == 0 && firstOpen) {
-        std::optional<int> chosen;
-        if (services.chooseBook) {
-            chosen = services.chooseBook();
-        } else {
-            CVynSelDlg chooser(books, parent);
-            if (chooser.exec() == QDialog::Accepted) chosen = chooser.m_nSel;
-        }
+        const std::optional<int> chosen = ChooseBook(parent, books, services);
         if (!chosen) return false;
         preset = *chosen + 1;
     } else if (preset == 0) {

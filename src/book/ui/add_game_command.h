@@ -18,6 +18,10 @@ struct AddGameServices {
     std::function<bool(CInsertDlg&)> runInsertDialog;  // true on OK; defaults to the modal dialog
 };
 
+// The book the user chooses (0-based, as the chooser counts): services.chooseBook where it is set,
+// else the chooser dialog; nothing when the user cancels.
+std::optional<int> ChooseBook(QWidget* parent, std::span<CBookSlot> books, const AddGameServices& services);
+
 // True when the game was written into a book.
 bool AddGameToBookCommand(QWidget* parent, CChessGame& game, std::span<CBookSlot> books, int gameResult,
                           AddGameServices services = {});

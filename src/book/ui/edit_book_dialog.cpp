@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
@@ -15,6 +14,7 @@
 #include "book/book_entry_names.h"
 #include "book/book_slots.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/ok_cancel_buttons.h"
 
 namespace {
 
@@ -56,11 +56,7 @@ CEditBookDlg::CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent)
     form->addRow(QString(), m_valid);
     form->addRow(QString::fromUtf8("开局库："), m_book);
     connect(m_memo, &QLineEdit::textChanged, this, &CEditBookDlg::KeepMemoWithinRow);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole)->setObjectName("okButton");
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = platform::OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "book/ui/message_texts.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/ok_cancel_buttons.h"
 
 namespace {
 
@@ -81,11 +81,7 @@ CInsertDlg::CInsertDlg(std::span<const CBookSlot> books, int gameResult, QWidget
     m_result = Radios(resultBox, results, {"红胜", "和", "黑胜", "不详"}, "resultRadio");
     form->addRow(resultBox);
     form->addRow(QString::fromUtf8("开局库："), m_book);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole)->setObjectName("okButton");
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = platform::OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -4,12 +4,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/setting_file.h"
 #include "book/book_entry_names.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/ok_cancel_buttons.h"
 
 CVynSelDlg::CVynSelDlg(std::span<const CBookSlot> books, QWidget* parent)
     : QDialog(parent), m_combo(new QComboBox(this)) {
@@ -20,11 +20,7 @@ CVynSelDlg::CVynSelDlg(std::span<const CBookSlot> books, QWidget* parent)
     auto* group = new QGroupBox(this);
     auto* form = new QFormLayout(group);
     form->addRow(QString::fromUtf8("开局库:"), m_combo);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole)->setObjectName("okButton");
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = platform::OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(buttons);

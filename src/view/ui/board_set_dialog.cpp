@@ -2,11 +2,12 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "platform/qt/ok_cancel_buttons.h"
 
 CBoardSet::CBoardSet(int alpha, QWidget* parent)
     : QDialog(parent), m_nAlpha(alpha), m_slider(new QSlider(Qt::Horizontal, this)) {
@@ -19,11 +20,7 @@ CBoardSet::CBoardSet(int alpha, QWidget* parent)
     m_slider->setTickPosition(QSlider::TicksBelow);
     auto* label = new QLabel(QString::fromUtf8("透明度(&Alpha)："), this);
     label->setBuddy(m_slider);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole)->setObjectName("okButton");
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = platform::OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_slider);

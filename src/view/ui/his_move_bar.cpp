@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/chess_game.h"
+#include "core/chess_types.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/history_texts.h"
@@ -196,7 +197,7 @@ void CHisMoveBar::OnRowSelected(int row) {
     if (!snapshot || row < 0 || row >= snapshot->m_nLastPly) return;
     m_nSelPly = row;
     ShowText(HistoryGameText(*snapshot, row), false);
-    if (m_links.engineSides && m_links.engineSides() == 48) return;
+    if (m_links.engineSides && m_links.engineSides() == SIDE_BOTH) return;
     platform::MessageBus& bus = platform::MainBus();
     bus.Send(m_links.view, platform::UM_GOTOPLY, static_cast<platform::WParam>(row + 1), 0);
     // The curve reads the copy this pane holds: it lives on this thread and stays consistent.

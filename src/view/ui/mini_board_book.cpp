@@ -7,7 +7,6 @@
 #include "book/insert_choices.h"
 #include "book/ui/busy_work.h"
 #include "book/ui/insert_dialog.h"
-#include "book/ui/vyn_sel_dialog.h"
 #include "core/chess_game.h"
 #include "platform/prompter.h"
 
@@ -23,13 +22,7 @@ std::optional<int> TargetBook(QWidget* parent, std::span<CBookSlot> books, const
         if (g_nMainBookSel != 0) return g_nMainBookSel;
         if (g_nMainBookSlot != 0) return g_nMainBookSlot;
     }
-    std::optional<int> chosen;
-    if (services.chooseBook) {
-        chosen = services.chooseBook();
-    } else {
-        CVynSelDlg chooser(books, parent);
-        if (chooser.exec() == QDialog::Accepted) chosen = chooser.m_nSel;
-    }
+    const std::optional<int> chosen = ChooseBook(parent, books, services);
     if (!chosen) return std::nullopt;
     return *chosen + 1;
 }

@@ -22,21 +22,6 @@ void EncodeHeader(std::uint8_t* data, const TVDBInternalFileHeader& header) {
     data[9] = header.Algorithm;
 }
 
-// Hands a page back to the cache when a scope ends.
-class HeldPage {
-public:
-    HeldPage(TVDBPageManager& manager, TVDBPage* page) : m_manager(manager), m_page(page) {}
-    ~HeldPage() { m_manager.PutPage(m_page); }
-    HeldPage(const HeldPage&) = delete;
-    HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage* operator->() const { return m_page; }
-    TVDBPage* get() const { return m_page; }
-
-private:
-    TVDBPageManager& m_manager;
-    TVDBPage* m_page;
-};
-
 [[noreturn]] void RaiseBrokenChain(std::int32_t firstPage, std::int64_t index) {
     throw EVDBException(30390, "Internal file chain starting at page %d is broken at its page %d", {firstPage, index});
 }

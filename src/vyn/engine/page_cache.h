@@ -220,4 +220,20 @@ private:
     int m_pageDataSize = 0;
 };
 
+// A page fetched from its manager (GetPage, AddPage), handed back to it when the scope ends.
+class HeldPage {
+public:
+    HeldPage(TVDBPageManager& manager, TVDBPage* page) : m_manager(manager), m_page(page) {}
+    ~HeldPage() { m_manager.PutPage(m_page); }
+    HeldPage(const HeldPage&) = delete;
+    HeldPage& operator=(const HeldPage&) = delete;
+    TVDBPage& operator*() const { return *m_page; }
+    TVDBPage* operator->() const { return m_page; }
+    TVDBPage* get() const { return m_page; }
+
+private:
+    TVDBPageManager& m_manager;
+    TVDBPage* m_page;
+};
+
 }  // namespace vyn

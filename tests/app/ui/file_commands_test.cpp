@@ -19,6 +19,7 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "common/gbk_text.h"
+#include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/net_game.h"
@@ -49,11 +50,6 @@ const std::string kSaveFormats = Gbk("仅支持保存");
 const std::string kSaveModified = Gbk("尚未保存");
 const std::string kMadeCollection = Gbk("改为多局棋谱");
 const std::string kChangedSince = Gbk("被其他程序修改");
-
-std::string ReadBytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Answers a file dialog of the program's once it is open, as a user who types the name into its
 // name box and presses the button; an empty path is Cancel. The name goes into the box itself:
@@ -434,7 +430,7 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     Start();
     const std::string collection = folder.file("masters.pgn");
     std::filesystem::copy_file(DataFolder() + "/pgn/iccs-1125-games.pgn", collection);
-    const std::string before = ReadBytesOf(collection);
+    const std::string before = ReadBytes(collection);
     auto expected = std::make_unique<CChessGame>();
     CChessRecord header;
     ASSERT_TRUE(header.ReadRecordFile(*expected, collection, 562).ok);
@@ -470,7 +466,7 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     ASSERT_TRUE(PumpUntil([&] { return *saveAsked; }));
     EXPECT_FALSE(Doc().OnSaveDocument(collection));
     EXPECT_TRUE(AskedAbout(prompter, Gbk("保存会只留下")));
-    EXPECT_EQ(ReadBytesOf(collection), before);
+    EXPECT_EQ(ReadBytes(collection), before);
     // Saved under a new name, it is a file of one game that reads back as game 562.
     ASSERT_TRUE(Doc().OnSaveDocument(folder.file("game562.pgn")));
     CChessGame read;
@@ -490,7 +486,7 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
 
 // The first `count` games of the master collection, as another program would append them.
 std::string MasterGames(int count) {
-    const std::string all = ReadBytesOf(DataFolder() + "/pgn/iccs-1125-games.pgn");
+    const std::string all = ReadBytes(DataFolder() + "/pgn/iccs-1125-games.pgn");
     std::size_t end = 0;
     for (int game = 0; game < count; ++game) end = all.find("[Event", end + 1);
     return all.substr(0, end);
@@ -516,7 +512,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
         std::ofstream other(own, std::ios::binary | std::ios::app);
         other << "\r\n\r\n" << MasterGames(2);
     }
-    const std::string grown = ReadBytesOf(own);
+    const std::string grown = ReadBytes(own);
     CChessGame read;
     CChessRecord record;
     ASSERT_TRUE(record.ReadRecordFile(read, own).ok);
@@ -524,7 +520,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
 
     app->Frame()->OnCommand(ID_FILE_SAVE);
     EXPECT_EQ(AskedWith(prompter, kMadeCollection), 1);
-    EXPECT_EQ(ReadBytesOf(own), grown);
+    EXPECT_EQ(ReadBytes(own), grown);
     EXPECT_EQ(Doc().m_strRecordPath, own);
 
     // A move played, then a new game: saving when asked is refused the same way, and the new game
@@ -540,7 +536,7 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(g_bNewDocument, 0);
     EXPECT_EQ(Doc().PlayedPly(), ply + 1);
-    EXPECT_EQ(ReadBytesOf(own), grown);
+    EXPECT_EQ(ReadBytes(own), grown);
 
     // The header editor changes the header in memory only.
     auto edited = std::make_shared<bool>(false);
@@ -554,14 +550,14 @@ TEST_F(FileCommandsTest, AFileThatBecameACollectionSinceItWasOpenedIsNeverSavedO
     app->Frame()->OnCommand(ID_FILE_EDIT_HEADER);
     EXPECT_TRUE(*edited);
     EXPECT_EQ(AskedWith(prompter, kMadeCollection), 3);
-    EXPECT_EQ(ReadBytesOf(own), grown);
+    EXPECT_EQ(ReadBytes(own), grown);
 
     // Saved under a new name, the game is all there.
     ASSERT_TRUE(Doc().OnSaveDocument(folder.file("mine.pgn")));
     std::vector<MOVE> played = shown;
     played.push_back(move);
     EXPECT_EQ(MovesIn(folder.file("mine.pgn")), played);
-    EXPECT_EQ(ReadBytesOf(own), grown);
+    EXPECT_EQ(ReadBytes(own), grown);
 }
 
 // Another program writes a different game into the file on the board: Save asks first, and the
@@ -584,7 +580,7 @@ TEST_F(FileCommandsTest, AFileChangedSinceItWasOpenedIsSavedOverOnlyWhenTheUserA
     app->Frame()->OnCommand(ID_FILE_SAVE);
     ASSERT_EQ(AskedWith(prompter, kChangedSince), 1);
     EXPECT_EQ(prompter.Asked().back().buttons, platform::Buttons::YesNo);
-    EXPECT_EQ(ReadBytesOf(own), theirs);
+    EXPECT_EQ(ReadBytes(own), theirs);
 
     prompter.Expect(platform::Answer::Yes);
     app->Frame()->OnCommand(ID_FILE_SAVE);

@@ -255,9 +255,8 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         // The game is under way: both engines play, and the board names them.
         ASSERT_TRUE(PumpUntil(
             [&] {
-                return app->Frame()->windowTitle().contains(pairing) &&
-                       Doc().Ctrl().m_nEngineSides == (SIDE_RED | SIDE_BLACK) && g_nGameResult == RESULT_NONE &&
-                       Doc().PlayedPly() > 2;
+                return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == SIDE_BOTH &&
+                       g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
             },
             kLeagueGameLimit));
         ASSERT_TRUE(PumpUntil(

@@ -19,6 +19,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/child_pids.h"
 #include "common/gbk_text.h"
 #include "common/local_http_server.h"
 #include "common/test_paths.h"
@@ -362,24 +363,6 @@ TEST_F(StartupTest, ShutdownEndsTheControlThreadAndWritesTheEngineList) {
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace startup_cases {
-
-// Processes whose parent is this test.
-std::vector<pid_t> ChildPids() {
-    std::vector<pid_t> pids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        int parent = 0;
-        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid())
-            pids.push_back(std::stoi(name));
-    }
-    return pids;
-}
 
 TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
     SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);

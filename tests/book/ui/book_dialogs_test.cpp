@@ -18,19 +18,13 @@
 #include "book/ui/insert_dialog.h"
 #include "book/ui/vyn_sel_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/child_widget.h"
 #include "common/gbk_text.h"
 #include "core/chess_types.h"
 #include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
 
 namespace {
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 std::vector<std::string> Entries(QComboBox* combo) {
     std::vector<std::string> entries;

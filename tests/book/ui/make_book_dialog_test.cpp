@@ -18,6 +18,7 @@
 #include "book/book_fixture.h"
 #include "book/ui/make_book_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/child_widget.h"
 #include "common/test_paths.h"
 #include "platform/messages.h"
 
@@ -26,13 +27,6 @@ namespace {
 namespace make_book_dialog_cases {
 
 namespace fs = std::filesystem;
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 class BuilderDialog : public BookWindowTest {
 protected:

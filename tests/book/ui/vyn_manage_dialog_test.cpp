@@ -13,18 +13,11 @@
 #include "book/book_fixture.h"
 #include "book/ui/vyn_manage_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/temp_folder.h"
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 
 namespace {
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class BookManager : public BookWindowTest {
 protected:
@@ -222,10 +215,10 @@ TEST_F(BookManager, OkWithAnEmptyGridLeavesAnEmptyListAndNoOpenBook) {
 TEST_F(BookManager, OkNamesTheTickedFilesThatAreNoBooksAndLeavesThemAsTheyWere) {
     const std::filesystem::path foreign = folder / "VYN" / "foreign.vyn";
     const std::filesystem::path damaged = folder / "VYN" / "damaged.vyn";
-    WriteFileBytes(foreign, std::string(8192, '\x5A'));
-    std::string book = ReadFileBytes(folder / "VYN" / "d.vyn");
+    WriteBytes(foreign, std::string(8192, '\x5A'));
+    std::string book = ReadBytes(folder / "VYN" / "d.vyn");
     ASSERT_GT(book.size(), 4096u);
-    WriteFileBytes(damaged, book.substr(0, 4096));  // the table's pages are lost
+    WriteBytes(damaged, book.substr(0, 4096));  // the table's pages are lost
     {
         CVynManageDlg dialog(Services());
         for (const auto& file : {foreign, damaged}) {
@@ -239,8 +232,8 @@ TEST_F(BookManager, OkNamesTheTickedFilesThatAreNoBooksAndLeavesThemAsTheyWere) 
     ASSERT_EQ(Asked().size(), 1u);
     EXPECT_EQ(Asked()[0], "下列开局库无法打开（文件不存在、已损坏或不是开局库），未被使用：\n" + foreign.string() +
                               "\n" + damaged.string());
-    EXPECT_EQ(ReadFileBytes(foreign), std::string(8192, '\x5A'));
-    EXPECT_EQ(ReadFileBytes(damaged), book.substr(0, 4096));
+    EXPECT_EQ(ReadBytes(foreign), std::string(8192, '\x5A'));
+    EXPECT_EQ(ReadBytes(damaged), book.substr(0, 4096));
     EXPECT_NE(Rows().find("6|foreign|foreign.vyn|0|3|1\n7|damaged|damaged.vyn|0|3|1\n"), std::string::npos);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(Slot(i).IsOpen()) << i;
     EXPECT_FALSE(Slot(5).IsOpen());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
@@ -17,10 +18,7 @@ namespace records_test {
 
 inline std::string DataPath(const std::string& name) { return DataFolder() + "/" + name; }
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ::ReadBytes;
 
 // Games are large: keep them on the heap.
 inline std::unique_ptr<CChessGame> NewGame() { return std::make_unique<CChessGame>(); }

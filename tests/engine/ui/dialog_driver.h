@@ -11,16 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "common/child_widget.h"
 #include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
-
-template <typename Widget>
-Widget* Child(QWidget& parent, const char* name) {
-    Widget* widget = parent.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 // Runs, as soon as the event loop turns, the action on the modal widget named objectName (a file
 // dialog or a message box opened by the code under test); the action fails the test when the

@@ -15,6 +15,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/child_widget.h"
 #include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/test_folder.h"
@@ -28,13 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 class LeagueDialogTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "base/setting_file.h"
+#include "common/child_widget.h"
 #include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/test_paths.h"
@@ -37,13 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::GbkToQString;
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 class LanWindowsTest : public online_test::OnlineFixture {
 protected:

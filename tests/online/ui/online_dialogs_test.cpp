@@ -13,6 +13,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/child_widget.h"
 #include "common/gbk_text.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
@@ -36,22 +37,15 @@ namespace online_dialogs_cases {
 const std::string kName = Gbk("张三");
 
 // The dialogs' controls, found by their names in the forms.
-template <class T>
-T* Control(QWidget& dialog, const char* name) {
-    T* control = dialog.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 struct ConnForm {
     explicit ConnForm(QWidget& d)
-        : combo1335(Control<QComboBox>(d, "combo1335")),
-          edit1204(Control<QLineEdit>(d, "edit1204")),
-          combo1349(Control<QComboBox>(d, "combo1349")),
-          edit1205(Control<QLineEdit>(d, "edit1205")),
-          edit1206(Control<QLineEdit>(d, "edit1206")),
-          check1207(Control<QCheckBox>(d, "check1207")),
-          combo1244(Control<QComboBox>(d, "combo1244")) {}
+        : combo1335(Child<QComboBox>(d, "combo1335")),
+          edit1204(Child<QLineEdit>(d, "edit1204")),
+          combo1349(Child<QComboBox>(d, "combo1349")),
+          edit1205(Child<QLineEdit>(d, "edit1205")),
+          edit1206(Child<QLineEdit>(d, "edit1206")),
+          check1207(Child<QCheckBox>(d, "check1207")),
+          combo1244(Child<QComboBox>(d, "combo1244")) {}
     QComboBox* combo1335;
     QLineEdit* edit1204;
     QComboBox* combo1349;
@@ -63,12 +57,12 @@ struct ConnForm {
 
 struct SetForm {
     explicit SetForm(QWidget& d)
-        : check1214(Control<QCheckBox>(d, "check1214")),
-          radio1268(Control<QRadioButton>(d, "radio1268")),
-          radio1269(Control<QRadioButton>(d, "radio1269")),
-          check1372(Control<QCheckBox>(d, "check1372")),
-          check1373(Control<QCheckBox>(d, "check1373")),
-          edit1419(Control<QLineEdit>(d, "edit1419")) {}
+        : check1214(Child<QCheckBox>(d, "check1214")),
+          radio1268(Child<QRadioButton>(d, "radio1268")),
+          radio1269(Child<QRadioButton>(d, "radio1269")),
+          check1372(Child<QCheckBox>(d, "check1372")),
+          check1373(Child<QCheckBox>(d, "check1373")),
+          edit1419(Child<QLineEdit>(d, "edit1419")) {}
     QCheckBox* check1214;
     QRadioButton* radio1268;
     QRadioButton* radio1269;

@@ -135,7 +135,7 @@ TEST_F(CurvePaneTest, UnknownEngineSidesAndNoGameLeaveItAlone) {
     EXPECT_EQ(platform::MainBus().Send(pane.get(), platform::UM_CURVE_UPDATE, 0, 0), 0);
     sides = 8;
     EXPECT_EQ(Update(), 0);
-    sides = SIDE_RED | SIDE_BLACK;
+    sides = SIDE_BOTH;
     EXPECT_EQ(Update(), 25);
 }
 
@@ -151,7 +151,7 @@ TEST_F(CurvePaneTest, ClickShowsPlyAndScoreDoubleClickNavigates) {
         bool moves;
     };
     for (const Case& c :
-         {Case{0, 0, 0, true}, Case{SIDE_RED | SIDE_BLACK, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false}}) {
+         {Case{0, 0, 0, true}, Case{SIDE_BOTH, 0, 0, false}, Case{0, 1, 0, false}, Case{0, 0, 1, false}}) {
         sides = c.sides;
         g_bLinkActive = c.link;
         g_bOnlineGame = c.online;

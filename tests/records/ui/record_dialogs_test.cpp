@@ -10,6 +10,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/child_widget.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
@@ -23,13 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 TEST(HeaderEditorDialog, ShowsTheFieldsAndGivesBackWhatWasTyped) {
     platform::QtTestApp();

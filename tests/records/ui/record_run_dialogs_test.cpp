@@ -14,6 +14,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/child_widget.h"
 #include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
@@ -31,13 +32,6 @@ namespace {
 namespace record_run_dialogs_cases {
 
 namespace fs = std::filesystem;
-
-template <typename Widget>
-Widget* Child(QWidget& dialog, const char* name) {
-    Widget* widget = dialog.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 // Runs the event loop until the start button is usable again, which the dialog does once the
 // run's last report has been shown. The limit only keeps a hung run from hanging the suite.

@@ -30,6 +30,7 @@
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 #include "view/history_texts.h"
+#include "view/memory_layout_values.h"
 #include "view/splitter_state.h"
 #include "view/ui/history_model.h"
 
@@ -140,7 +141,7 @@ TEST_F(HistoryPaneTest, ARowTheUserChoosesMovesTheBoardAndShowsTheGameText) {
     EXPECT_TRUE(text.endsWith(Text("1.炮二平五 马２进３\n2.马二进三\n"))) << text.toStdString();
     EXPECT_EQ(pane->SelectedPly(), 3);
     // Engines on both sides: the text only.
-    sides = SIDE_RED | SIDE_BLACK;
+    sides = SIDE_BOTH;
     UserChoosesRow(5);
     EXPECT_EQ(view.Records().size(), 1u);
     EXPECT_TRUE(pane->TextBox().toPlainText().endsWith(Text("3.车一进一\n")));
@@ -249,18 +250,6 @@ TEST(HistoryPaneCaptures, CapturedRedPieceIsOrangeAndCheckIsMarked) {
 }  // namespace
 
 namespace {
-
-class MemoryValues : public LayoutValues {
-public:
-    bool Has(const std::string& key) const override { return values.count(key) || unreadable.count(key); }
-    std::optional<int> ReadInt(const std::string& key) const override {
-        const auto it = values.find(key);
-        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
-    }
-    std::set<std::string> unreadable;
-    void WriteInt(const std::string& key, int value) override { values[key] = value; }
-    std::map<std::string, int> values;
-};
 
 TEST(HistoryPaneLayout, TheSplitterRowIsKeptAcrossPanesAndRowsAreTaller) {
     platform::QtTestApp();

@@ -9,20 +9,10 @@
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "platform/qt/qt_test_app.h"
 #include "view/ui/piece_images.h"
 
 namespace {
-
-QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "view_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 const QRgb kKey = qRgb(255, 0, 255);
 const QColor kRedPiece(200, 0, 0), kBlackPiece(0, 0, 200), kMarkColour(0, 200, 0);
@@ -53,7 +43,7 @@ void WriteSet(const std::filesystem::path& folder, int size, const char* extensi
 
 class PieceImagesTest : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { platform::QtTestApp(); }
     std::string Program() const { return folder.path().string() + "/"; }
     TempFolder folder;
 };
@@ -243,7 +233,7 @@ TEST_F(BoardPaintTest, PaletteShowsOffBoardPiecesInTheirCells) {
 
 // Screenshots with the shipped pictures, for people to look at.
 TEST(BoardScreenshots, StartAndMiddlegameAtEachSize) {
-    App();
+    platform::QtTestApp();
     const std::string program = SourceFolder() + "/res/";
     BoardPictures pictures;
     pictures.board.load(QString::fromStdString(program + "board.png"));

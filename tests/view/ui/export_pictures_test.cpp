@@ -17,21 +17,11 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/records/record.h"
+#include "platform/qt/qt_test_app.h"
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace export_pictures_cases {
-
-QGuiApplication& App() {
-    static int argc = 1;
-    static char name[] = "view_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 constexpr QRgb kKey = 0xFFFF00FF;
 constexpr QRgb kBoardColour = 0xFF208040;
@@ -64,7 +54,7 @@ void WriteMiniBoardSet(const std::filesystem::path& programFolder) {
 }
 
 TEST(ExportPictureSet, UserMiniBoardSetAtItsCells) {
-    App();
+    platform::QtTestApp();
     TempFolder folder;
     WriteMiniBoardSet(folder.path());
     const std::string program = folder.path().string() + "/";
@@ -99,7 +89,7 @@ struct GifFile {
 };
 
 TEST(AnimatedRecord, RealGameAsGif) {
-    App();
+    platform::QtTestApp();
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
     ASSERT_TRUE(record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "component_values.h"
 #include "vyn/book_database_fixture.h"
 #include "vyn/components/session.h"
 #include "vyn/engine/tables/local_cursor.h"
@@ -72,15 +73,5 @@ protected:
     }
     ScratchFolder m_folder;
 };
-
-// The message of the component error an action raises, "nothing raised" when it raises none.
-inline std::string DatabaseErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "nothing raised";
-}
 
 }  // namespace vyn::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "maintenance_test_support.h"
 #include "vyn/components/session.h"
 #include "vyn/engine/page_frame.h"
@@ -34,11 +35,6 @@ void PatchByte(const std::string& path, std::streamoff at, uint8_t value) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(at);
     file.put(static_cast<char>(value));
-}
-
-std::string Content(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class DatabaseMaintenance : public ComponentTest {
@@ -80,7 +76,7 @@ TEST_F(DatabaseMaintenance, CompactingIntoANewFileCopiesRowsIndexesAndBlobs) {
     const std::vector<Item> items = SomeItems(40);
     testing::WriteItemsFile(database, items);
     AddPlainTable();
-    const std::string before = Content(file);
+    const std::string before = ReadBytes(file);
     std::vector<int> progress;
     int befores = 0, afters = 0;
     database.BeforeCompact = [&](TVDBDatabase&) { ++befores; };
@@ -99,7 +95,7 @@ TEST_F(DatabaseMaintenance, CompactingIntoANewFileCopiesRowsIndexesAndBlobs) {
     ExpectItems(copy, items);
     EXPECT_EQ(ReadItems(copy, "idx_id", "plain"), (std::vector<Item>{{7, "seven", "memo"}}));
     EXPECT_EQ(HeaderOf(copy).State, kStateConsistent);
-    EXPECT_EQ(Content(file), before) << "the source is only read";
+    EXPECT_EQ(ReadBytes(file), before) << "the source is only read";
     EXPECT_EQ(Sessions().GetCount(), 1u);
     EXPECT_EQ(Session().GetDatabaseCount(), 1u) << "the new file's component is gone";
 }
@@ -142,11 +138,11 @@ TEST_F(DatabaseMaintenance, AStoppedCopyFailsAndLeavesNoNewFile) {
 
 TEST_F(DatabaseMaintenance, TheOwnFileIsNeverTheTargetAndAnOpenDatabaseIsRefused) {
     testing::WriteItemsFile(database, SomeItems(5));
-    const std::string before = Content(file);
+    const std::string before = ReadBytes(file);
     const auto raised = RaisedBy([&] { database.CompactDatabase(file); });
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->code, 30456);
-    EXPECT_EQ(Content(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
 
     database.Open();
     EXPECT_EQ(testing::DatabaseErrorOf([&] { database.CompactDatabase(m_folder.File("copy.vdb")); }),
@@ -160,12 +156,12 @@ TEST_F(DatabaseMaintenance, RepairingCopiesEveryTableAndReplacesTheFile) {
     testing::WriteItemsFile(database, items);
     AddPlainTable();
     PatchByte(file, 42, kStateCommitting);
-    const std::string damaged = Content(file);
+    const std::string damaged = ReadBytes(file);
     const std::string log = database.RepairDatabase();
     EXPECT_EQ(log, "Records that could not be copied: 0\r\nThe original file is kept as '" + file + ".bak'");
     EXPECT_EQ(HeaderOf(file).State, kStateConsistent);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
-    EXPECT_EQ(Content(file + ".bak"), damaged) << "the file repaired keeps every byte";
+    EXPECT_EQ(ReadBytes(file + ".bak"), damaged) << "the file repaired keeps every byte";
     ExpectItems(file, items);
     EXPECT_EQ(ReadItems(file, "idx_id", "plain"), (std::vector<Item>{{7, "seven", "memo"}}));
 }
@@ -207,18 +203,18 @@ TEST_F(DatabaseMaintenance, SettingsChangeThroughACopy) {
 
 TEST_F(DatabaseMaintenance, APasswordNeedsTheCipherAndLeavesTheFileAlone) {
     testing::WriteItemsFile(database, SomeItems(5));
-    const std::string before = Content(file);
+    const std::string before = ReadBytes(file);
     const auto raised = RaisedBy([&] { database.ChangePassword("secret"); });
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->code, 10463);
     EXPECT_EQ(database.Password, "");
-    EXPECT_EQ(Content(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 
     std::string log;
     EXPECT_FALSE(database.ChangeDatabaseSettings(log, false, "secret", craBlowfish, 4096, 8, 10));
     EXPECT_NE(log.find("encrypted databases are not supported"), std::string::npos) << log;
-    EXPECT_EQ(Content(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 }  // namespace
@@ -240,7 +236,7 @@ protected:
         wide.AdvFieldDefs.Add("text", aftString, 6000, false);
         wide.CreateTable();
         database.Close();
-        before = Content(file);
+        before = ReadBytes(file);
     }
     std::string before;
 };
@@ -249,7 +245,7 @@ TEST_F(UncopyableTable, FailsACopyButIsPassedOverByARepair) {
     std::string log;
     EXPECT_FALSE(database.ChangeDatabaseSettings(log, false, "", craRijndael_128, 1024, 8, 10));
     EXPECT_EQ(log.rfind("Problem occured while copying table 'wide': '", 0), 0u) << log;
-    EXPECT_EQ(Content(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 
     EXPECT_TRUE(database.ChangeDatabaseSettings(log, true, "", craRijndael_128, 1024, 8, 10));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "components_test_support.h"
 #include "vyn/components/session.h"
 #include "vyn/engine_error_matchers.h"
@@ -40,11 +41,6 @@ void PatchFile(const std::string& path, std::streamoff at, const void* bytes, si
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(at);
     file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
-
-std::string FileContent(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Records what the database component asks or tells the user, and answers its questions.
@@ -261,10 +257,10 @@ TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
     std::ofstream(stub, std::ios::binary) << stubBytes;
     const std::string bundled = m_folder.File("bundled.exe");
     auto database = ConverterDatabase(path);
-    const std::string original = FileContent(path);
+    const std::string original = ReadBytes(path);
 
     database->MakeExecutableDatabase(stub, bundled);
-    EXPECT_EQ(FileContent(bundled), stubBytes + original);
+    EXPECT_EQ(ReadBytes(bundled), stubBytes + original);
     database->SetDatabaseFileName(bundled);
     database->Open();
     EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 25u);
@@ -275,8 +271,8 @@ TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
               "VDBDatabase1: Cannot write the executable database over its own source '" + path + "'");
     EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(stub, stub); }),
               "VDBDatabase1: Cannot write the executable database over its own source '" + stub + "'");
-    EXPECT_EQ(FileContent(path), original);
-    EXPECT_EQ(FileContent(stub), stubBytes);
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(ReadBytes(stub), stubBytes);
     const std::string missing = m_folder.File("missing.exe");
     EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(missing, bundled); }),
               "VDBDatabase1: Cannot open file '" + missing + "'");
@@ -335,7 +331,7 @@ TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
         ASSERT_TRUE(database->GetConnected());
         EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 3u) << "repaired into a new file";
         database->Close();
-        EXPECT_EQ(FileContent(path)[42], 2) << "the repaired file was closed correctly";
+        EXPECT_EQ(ReadBytes(path)[42], 2) << "the repaired file was closed correctly";
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 }
@@ -345,7 +341,7 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
     testing::WriteBookFile(path, testing::SomeRows(3));
     const double version = 2.5;
     PatchFile(path, 18, &version, sizeof version);
-    const std::string old = FileContent(path);
+    const std::string old = ReadBytes(path);
     auto database = ConverterDatabase(path);
     Prompts prompts(true);
     database->Open();
@@ -362,10 +358,10 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
     EXPECT_EQ(testing::Keys(testing::ReadBook(*database->GetHandle())), keys);
     database->Close();
     double converted = 0;
-    std::memcpy(&converted, FileContent(path).data() + 18, sizeof converted);
+    std::memcpy(&converted, ReadBytes(path).data() + 18, sizeof converted);
     EXPECT_GE(converted, 2.99) << "the file was converted";
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-    EXPECT_EQ(FileContent(path + ".bak"), old);
+    EXPECT_EQ(ReadBytes(path + ".bak"), old);
 }
 
 TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {

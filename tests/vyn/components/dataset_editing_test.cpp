@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "component_values.h"
 #include "items_table_support.h"
 #include "vyn/components/database.h"
 #include "vyn/components/engine_errors.h"
@@ -22,10 +23,14 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace dataset_editing_cases {
 
+using testing::DatabaseErrorOf;
+using testing::EngineCodeOf;
+using testing::IntegerValue;
 using testing::ItemRow;
 using testing::ItemsFile;
 using testing::ItemTableShape;
 using testing::ScratchFolder;
+using testing::TextValue;
 
 class ProbeTable : public TVDBTable {
 public:
@@ -34,38 +39,6 @@ public:
     using TVDBTable::InternalPost;
     using TVDBTable::TVDBTable;
 };
-
-TVariantValue Integer(int64_t number) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::Integer);
-    value.Integer = number;
-    return value;
-}
-
-TVariantValue Text(const std::string& text) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::String);
-    value.Text = text;
-    return value;
-}
-
-int32_t EngineCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EVDBException& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
-
-std::string DatabaseErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& error) {
-        return error.what();
-    }
-    return "nothing raised";
-}
 
 std::string ReadAll(TVDBStream& stream) {
     stream.Seek(0, soFromBeginning);
@@ -196,10 +169,10 @@ TEST_F(DataSetEditing, MovingPostsAModifiedEditAndDropsAnUntouchedOne) {
 
 TEST_F(DataSetEditing, WholeRecordsAreInsertedAndAppendedAtOnce) {
     OpenWith(kThreeItems);
-    table.InsertRecord({Integer(0), Text("zero")});
+    table.InsertRecord({IntegerValue(0), TextValue("zero")});
     EXPECT_EQ(table.State(), dsBrowse);
     EXPECT_EQ(Id(), 0);
-    table.AppendRecord({Integer(7)});
+    table.AppendRecord({IntegerValue(7)});
     EXPECT_EQ(Id(), 7);
     EXPECT_EQ(Stored(),
               (std::vector<ItemRow>{{0, "zero", {}}, {1, "one", {}}, {2, "two", {}}, {3, "three", {}}, {7, "", {}}}));
@@ -373,12 +346,12 @@ TEST_F(DataSetEditing, ProviderTransactionsCommitOrRollBack) {
     table.PSStartTransaction();
     EXPECT_TRUE(table.PSInTransaction());
     EXPECT_TRUE(table.DBFlags.test(10));
-    table.InsertRecord({Integer(4), Text("four")});
+    table.InsertRecord({IntegerValue(4), TextValue("four")});
     table.PSEndTransaction(false);
     EXPECT_FALSE(table.PSInTransaction());
     EXPECT_FALSE(table.DBFlags.test(10));
     table.PSStartTransaction();
-    table.InsertRecord({Integer(5), Text("five")});
+    table.InsertRecord({IntegerValue(5), TextValue("five")});
     table.PSEndTransaction(true);
     const std::vector<ItemRow> stored = Stored();
     ASSERT_EQ(stored.size(), 4u);

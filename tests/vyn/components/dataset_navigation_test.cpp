@@ -14,11 +14,15 @@
 #include "vyn/vyn_book_file.h"
 
 #include "book_components.h"
+#include "component_values.h"
 
 namespace vyn {
 namespace {
 
+using testing::EngineCodeOf;
+using testing::IntegerValue;
 using testing::ScratchFolder;
+using testing::TextValue;
 using testing::VynRow;
 using testing::WriteVynBook;
 
@@ -29,29 +33,6 @@ public:
     using TVDBTable::TVDBTable;
     uint8_t* Shown() { return GetActiveRecordBuffer(); }
 };
-
-TVariantValue Text(const std::string& text) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::String);
-    value.Text = text;
-    return value;
-}
-
-TVariantValue Integer(int64_t number) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::Integer);
-    value.Integer = number;
-    return value;
-}
-
-int32_t EngineCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EVDBException& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
 
 // key, move, score, win, draw, lost, enable, flag
 VynRow Row(const std::string& key, int32_t move, int32_t win, int32_t draw) {
@@ -115,7 +96,7 @@ TEST_F(DataSetNavigation, AnEmptyTableIsAtItsEndAtOnce) {
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_TRUE(table.GetBookmark().empty());
     EXPECT_EQ(table.GetRecNo(), -1);
-    EXPECT_FALSE(table.Locate("pkey", {Text("A")}, 0));
+    EXPECT_FALSE(table.Locate("pkey", {TextValue("A")}, 0));
     EXPECT_FALSE(table.FindFirst());
 }
 
@@ -311,30 +292,30 @@ TEST_F(DataSetNavigation, FindUsesTheFilterOnlyForTheSearch) {
 
 TEST_F(DataSetNavigation, LocateMovesToTheFirstMatchAndLookupDoesNot) {
     OpenWith(kFiveRows);
-    EXPECT_TRUE(table.Locate("win;draw", {Integer(2), Integer(0)}, 0));
+    EXPECT_TRUE(table.Locate("win;draw", {IntegerValue(2), IntegerValue(0)}, 0));
     EXPECT_EQ(Key(), "D");
     EXPECT_EQ(events, (std::vector<std::string>{"before", "after:D"}));
     table.Next();
     EXPECT_EQ(Key(), "E");
 
     events.clear();
-    EXPECT_FALSE(table.Locate("pkey", {Text("c")}, 0));
+    EXPECT_FALSE(table.Locate("pkey", {TextValue("c")}, 0));
     EXPECT_EQ(Key(), "E");
     EXPECT_EQ(events, std::vector<std::string>{"before"});
-    EXPECT_TRUE(table.Locate("pkey", {Text("c")}, loCaseInsensitive));
+    EXPECT_TRUE(table.Locate("pkey", {TextValue("c")}, loCaseInsensitive));
     EXPECT_EQ(Key(), "C");
 
-    const std::vector<TVariantValue> found = table.Lookup("move", {Integer(2)}, "pkey;score");
+    const std::vector<TVariantValue> found = table.Lookup("move", {IntegerValue(2)}, "pkey;score");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Text, "B");
     EXPECT_EQ(found[1].Integer, 20);
-    EXPECT_TRUE(table.Lookup("move", {Integer(9)}, "pkey").empty());
+    EXPECT_TRUE(table.Lookup("move", {IntegerValue(9)}, "pkey").empty());
     EXPECT_EQ(Key(), "C");
     table.Next();
     EXPECT_EQ(Key(), "D");
 
     table.Close();
-    EXPECT_EQ(EngineCodeOf([&] { table.Locate("pkey", {Text("A")}, 0); }), 10271);
+    EXPECT_EQ(EngineCodeOf([&] { table.Locate("pkey", {TextValue("A")}, 0); }), 10271);
 }
 
 TEST_F(DataSetNavigation, AProjectionReopensOnTheNarrowedCursor) {

@@ -23,27 +23,11 @@
 namespace vyn {
 namespace {
 
+using testing::EngineCodeOf;
+using testing::ErrorMessageOf;
 using testing::ScratchFolder;
 using testing::VynRow;
 using testing::WriteVynBook;
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
-int32_t EngineCode(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EVDBException& error) {
-        return error.ErrorCode();
-    }
-    return 0;
-}
 
 // A row as "pkey:move,score,...", "-" for a null value.
 std::string RowText(const VynRow& row) {
@@ -176,7 +160,7 @@ TEST_F(QueryComponent, ParametersAreBoundAsValuesNeverAsStatementText) {
     query.ParamByName("score").Clear();  // a comparison with no value keeps no row
     query.Open();
     EXPECT_EQ(Result(), (std::vector<std::string>{"00000000000000A0"}));
-    EXPECT_EQ(Message([&] { query.ParamByName("nope"); }), "Parameter 'nope' not found");
+    EXPECT_EQ(ErrorMessageOf([&] { query.ParamByName("nope"); }), "Parameter 'nope' not found");
 }
 
 TEST_F(QueryComponent, EachChangingStatementReachesTheFileAndCountsItsRows) {
@@ -199,13 +183,13 @@ TEST_F(QueryComponent, EachChangingStatementReachesTheFileAndCountsItsRows) {
 
 TEST_F(QueryComponent, AFailedStatementChangesNothing) {
     const std::vector<std::string> before = Stored();
-    EXPECT_EQ(EngineCode([&] { Run("UPDATE vyn SET score = 'many' WHERE pkey IS NOT NULL"); }), 30051);
-    EXPECT_EQ(EngineCode([&] { Run("DELETE FROM vyn WHERE nothing = 1"); }), 40011);
-    EXPECT_EQ(EngineCode([&] { Run("DELETE FROM vyn WHERE move = score"); }), 40012);
-    EXPECT_EQ(EngineCode([&] { Run("INSERT INTO vyn VALUES (1, 2)"); }), 40013);
+    EXPECT_EQ(EngineCodeOf([&] { Run("UPDATE vyn SET score = 'many' WHERE pkey IS NOT NULL"); }), 30051);
+    EXPECT_EQ(EngineCodeOf([&] { Run("DELETE FROM vyn WHERE nothing = 1"); }), 40011);
+    EXPECT_EQ(EngineCodeOf([&] { Run("DELETE FROM vyn WHERE move = score"); }), 40012);
+    EXPECT_EQ(EngineCodeOf([&] { Run("INSERT INTO vyn VALUES (1, 2)"); }), 40013);
     query.SetQuery({"UPDATE vyn SET score = :s"});
     query.Params().Clear();  // the parameter is gone from the list: the statement still names it
-    EXPECT_EQ(EngineCode([&] { query.ExecSQL(); }), 40010);
+    EXPECT_EQ(EngineCodeOf([&] { query.ExecSQL(); }), 40010);
     EXPECT_EQ(Stored(), before);
 }
 
@@ -336,7 +320,7 @@ TEST_F(QueryComponent, ALiveResultWritesItsEditsToTheTable) {
     query.SetRequestLive(false);
     query.Open();
     EXPECT_FALSE(query.GetCanModify());
-    EXPECT_NE(Message([&] { query.Edit(); }), "no error");
+    EXPECT_NE(ErrorMessageOf([&] { query.Edit(); }), "no error");
 }
 
 TEST_F(QueryComponent, AnOrderingLeavesNoIndexInTheFile) {
@@ -355,26 +339,26 @@ TEST_F(QueryComponent, AnOrderingLeavesNoIndexInTheFile) {
 }
 
 TEST_F(QueryComponent, ErrorsOfThePartsOfItsLife) {
-    EXPECT_EQ(EngineCode([&] { query.Open(); }), 20034);
-    EXPECT_EQ(EngineCode([&] { query.ExecSQL(); }), 20034);
-    EXPECT_EQ(EngineCode([&] { query.Prepare(); }), 30142);
+    EXPECT_EQ(EngineCodeOf([&] { query.Open(); }), 20034);
+    EXPECT_EQ(EngineCodeOf([&] { query.ExecSQL(); }), 20034);
+    EXPECT_EQ(EngineCodeOf([&] { query.Prepare(); }), 30142);
     EXPECT_EQ(database.GetRefCount(), 0);
 
     query.SetQuery({"DROP TABLE vyn"});
-    EXPECT_EQ(EngineCode([&] { query.Prepare(); }), 40001);
+    EXPECT_EQ(EngineCodeOf([&] { query.Prepare(); }), 40001);
     EXPECT_FALSE(query.GetPrepared());
     EXPECT_EQ(database.GetRefCount(), 0);
 
     query.SetQuery({"SELECT * FROM nowhere"});
-    EXPECT_NE(EngineCode([&] { query.Open(); }), 0);
+    EXPECT_NE(EngineCodeOf([&] { query.Open(); }), 0);
     EXPECT_FALSE(query.Active());
     EXPECT_FALSE(query.GetPrepared());
     EXPECT_EQ(database.GetRefCount(), 0);
 
     query.SetQuery({"SELECT * FROM vyn"});
     query.Open();
-    EXPECT_EQ(EngineCode([&] { query.SetPrepared(true); }), 30141);
-    EXPECT_EQ(Message([&] { query.ExecSQL(); }), "VDBQuery1: Cannot perform this operation on an open dataset");
+    EXPECT_EQ(EngineCodeOf([&] { query.SetPrepared(true); }), 30141);
+    EXPECT_EQ(ErrorMessageOf([&] { query.ExecSQL(); }), "VDBQuery1: Cannot perform this operation on an open dataset");
 }
 
 TEST_F(QueryComponent, UnboundParametersFollowTheMastersCurrentRecord) {
@@ -413,8 +397,10 @@ TEST_F(QueryComponent, UnboundParametersFollowTheMastersCurrentRecord) {
     detail.SetDataSource(&querySource);
     TDataSource detailSource;
     detailSource.SetDataSet(&detail);
-    EXPECT_EQ(Message([&] { query.SetDataSource(&detailSource); }), "VDBQuery1: Circular datalinks are not allowed");
-    EXPECT_EQ(Message([&] { detail.SetDataSource(&detailSource); }), "VDBQuery2: Circular datalinks are not allowed");
+    EXPECT_EQ(ErrorMessageOf([&] { query.SetDataSource(&detailSource); }),
+              "VDBQuery1: Circular datalinks are not allowed");
+    EXPECT_EQ(ErrorMessageOf([&] { detail.SetDataSource(&detailSource); }),
+              "VDBQuery2: Circular datalinks are not allowed");
     query.Close();
     master.Close();
 }

@@ -15,12 +15,14 @@
 #include "vyn/vyn_book_file.h"
 
 #include "book_components.h"
+#include "component_values.h"
 
 namespace vyn {
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace table_component_cases {
 
+using testing::ErrorMessageOf;
 using testing::ScratchFolder;
 using testing::VynRow;
 using testing::WriteVynBook;
@@ -38,15 +40,6 @@ public:
     }
     int32_t RecordSize() const { return GetRecordSize(); }
 };
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 class TableComponent : public ::testing::Test {
 protected:
@@ -88,7 +81,7 @@ TEST_F(TableComponent, OpensThroughTheNamedDatabaseAndReleasesItOnClose) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"", "00000000000000A0", "00000000000000B0", "00000000000000C0"}));
     EXPECT_EQ(table.GetIndexFieldCount(), 1);
     EXPECT_EQ(&table.GetIndexField(0), &table.Fields(0));
-    EXPECT_EQ(Message([&] { table.GetIndexField(1); }), "VDBTable1: Field index out of range");
+    EXPECT_EQ(ErrorMessageOf([&] { table.GetIndexField(1); }), "VDBTable1: Field index out of range");
 
     table.Close();
     EXPECT_EQ(table.FieldCount(), 0);
@@ -125,33 +118,33 @@ TEST_F(TableComponent, IndexNameAndIndexFieldNamesShareOneStore) {
     EXPECT_EQ(table.GetIndexFieldCount(), 1);
     for (table.First(); !table.Eof(); table.Next()) moves.push_back(table.FieldByName("move").AsInteger());
     EXPECT_EQ(moves, (std::vector<int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(Message([&] { table.SetIndexFieldNames("score"); }), "VDBTable1: No index for fields 'score'");
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetIndexFieldNames("score"); }), "VDBTable1: No index for fields 'score'");
     table.SetIndexName("idx_open");
     EXPECT_EQ(Keys().back(), "00000000000000C0");
 }
 
 TEST_F(TableComponent, OpeningErrorsLeaveItClosedWithTheDatabaseReleased) {
     table.SetIndexFieldNames("score");
-    EXPECT_EQ(Message([&] { table.Open(); }), "VDBTable1: No index for fields 'score'");
+    EXPECT_EQ(ErrorMessageOf([&] { table.Open(); }), "VDBTable1: No index for fields 'score'");
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(table.Handle, nullptr);
     EXPECT_EQ(database.GetRefCount(), 0);
 
     table.SetIndexFieldNames("");
     table.SetTableName("  ");
-    EXPECT_EQ(Message([&] { table.Open(); }), "VDBTable1: Missing TableName property");
+    EXPECT_EQ(ErrorMessageOf([&] { table.Open(); }), "VDBTable1: Missing TableName property");
     EXPECT_EQ(database.GetRefCount(), 0);
 
     table.SetTableName("vyn");
     table.SetDatabaseName("");
-    EXPECT_EQ(Message([&] { table.Open(); }), "VDBTable1: DatabaseName property is blank");
+    EXPECT_EQ(ErrorMessageOf([&] { table.Open(); }), "VDBTable1: DatabaseName property is blank");
 
     table.SetDatabaseName("memory");
     EXPECT_TRUE(table.GetInMemory());
     table.SetDatabaseName("vyn");
     EXPECT_FALSE(table.GetInMemory());
     table.Open();
-    EXPECT_EQ(Message([&] { table.SetTableName("other"); }),
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetTableName("other"); }),
               "VDBTable1: Cannot perform this operation on an open dataset");
 }
 
@@ -217,7 +210,8 @@ TEST_F(TableComponent, FieldsAreWrittenOnlyInWritingStates) {
     table.EnterState(dsEdit);
     table.FieldByName("move").SetAsString("12");
     EXPECT_EQ(table.FieldByName("move").AsInteger(), 12);
-    EXPECT_EQ(Message([&] { table.FieldByName("move").SetAsString("12x"); }), "'12x' is not a valid integer value");
+    EXPECT_EQ(ErrorMessageOf([&] { table.FieldByName("move").SetAsString("12x"); }),
+              "'12x' is not a valid integer value");
     // Closing while editing drops the edit and releases everything.
     table.Close();
     EXPECT_FALSE(table.Active());
@@ -433,13 +427,13 @@ TEST_F(DamagedDefinition, AValueThatWouldNotFitTheFieldIsRefusedBothWays) {
         TField& field = table.Fields(c.fieldNo);
         EXPECT_EQ(field.DataType(), VDBAdvFieldTypeToFieldType(c.declared)) << "the field takes the damaged type";
         std::vector<uint8_t> native(16, 0);
-        EXPECT_EQ(Message([&] { field.GetData(native.data()); }), c.error);
+        EXPECT_EQ(ErrorMessageOf([&] { field.GetData(native.data()); }), c.error);
         EXPECT_EQ(native, std::vector<uint8_t>(16, 0)) << "nothing read";
 
         table.EnterState(dsEdit);
         const std::vector<uint8_t> before = table.ActiveRecord();
         const std::vector<uint8_t> value(16, 0x5A);  // wide enough for any native form
-        EXPECT_EQ(Message([&] { field.SetData(value.data()); }), c.error);
+        EXPECT_EQ(ErrorMessageOf([&] { field.SetData(value.data()); }), c.error);
         EXPECT_EQ(table.ActiveRecord(), before) << "nothing written";
         EXPECT_FALSE(field.IsNull()) << "the value kept";
         // The sound fields still read and write.

@@ -12,38 +12,19 @@
 #include "vyn/vyn_book_file.h"
 
 #include "book_components.h"
+#include "component_values.h"
 
 namespace vyn {
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace table_keys_cases {
 
+using testing::ErrorMessageOf;
+using testing::IntegerValue;
 using testing::ScratchFolder;
+using testing::TextValue;
 using testing::VynRow;
 using testing::WriteVynBook;
-
-TVariantValue Text(const std::string& text) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::String);
-    value.Text = text;
-    return value;
-}
-
-TVariantValue Integer(int64_t number) {
-    TVariantValue value;
-    value.Type = static_cast<uint16_t>(TVariantValue::Kind::Integer);
-    value.Integer = number;
-    return value;
-}
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 // key, move, score, win, draw, lost, enable, flag
 VynRow Row(const std::string& key, int32_t move, int32_t win, int32_t draw) {
@@ -81,18 +62,18 @@ protected:
 };
 
 TEST_F(TableKeys, FindKeySearchesOnTheLeadingFieldsItIsGiven) {
-    EXPECT_TRUE(table.FindKey({Integer(1), Integer(2)}));
+    EXPECT_TRUE(table.FindKey({IntegerValue(1), IntegerValue(2)}));
     EXPECT_EQ(Key(), "B");
     EXPECT_EQ(scrolls, std::vector<std::string>{"B"});
     // One value of two: the first row with that win.
-    EXPECT_TRUE(table.FindKey({Integer(2)}));
+    EXPECT_TRUE(table.FindKey({IntegerValue(2)}));
     EXPECT_EQ(Key(), "D");
     table.Next();
     EXPECT_EQ(Key(), "E");
 
     // Nothing found: the shown row stays, and no after-scroll.
     scrolls.clear();
-    EXPECT_FALSE(table.FindKey({Integer(1), Integer(3)}));
+    EXPECT_FALSE(table.FindKey({IntegerValue(1), IntegerValue(3)}));
     EXPECT_EQ(Key(), "E");
     EXPECT_TRUE(scrolls.empty());
     table.Prior();
@@ -105,7 +86,7 @@ TEST_F(TableKeys, KeyEntrySetsTheIndexFieldsAndAZeroCountMeansAllOfThem) {
     table.FieldByName("win").SetAsInteger(1);
     table.FieldByName("draw").SetAsInteger(5);
     EXPECT_EQ(table.GetKeyFieldCount(), 0);
-    EXPECT_EQ(Message([&] { table.FieldByName("move").SetAsInteger(3); }),
+    EXPECT_EQ(ErrorMessageOf([&] { table.FieldByName("move").SetAsInteger(3); }),
               "Field move is not in the current index - Native error: 20019");
     EXPECT_TRUE(table.GotoKey());
     EXPECT_EQ(table.State(), dsBrowse);
@@ -135,17 +116,18 @@ TEST_F(TableKeys, KeyPropertiesNeedKeyEntry) {
     const std::vector<std::function<void()>> actions = {
         [&] { table.GetKeyExclusive(); }, [&] { table.SetKeyExclusive(true); }, [&] { table.GetKeyFieldCount(); },
         [&] { table.SetKeyFieldCount(1); }};
-    for (const auto& action : actions) EXPECT_EQ(Message(action), "VDBTable1: Dataset not in edit or insert mode");
+    for (const auto& action : actions)
+        EXPECT_EQ(ErrorMessageOf(action), "VDBTable1: Dataset not in edit or insert mode");
     table.SetIndexName("");
-    EXPECT_EQ(Message([&] { table.FindKey({Integer(1)}); }), "VDBTable1: No index currently active");
+    EXPECT_EQ(ErrorMessageOf([&] { table.FindKey({IntegerValue(1)}); }), "VDBTable1: No index currently active");
     table.Close();
-    EXPECT_EQ(Message([&] { table.GotoKey(); }), "Nil pointer occured - Native error: 10290");
+    EXPECT_EQ(ErrorMessageOf([&] { table.GotoKey(); }), "Nil pointer occured - Native error: 10290");
 }
 
 TEST_F(TableKeys, GotoNearestStopsAtOrAfterTheKeyOrAtTheLastRow) {
-    table.FindNearest({Integer(1), Integer(3)});
+    table.FindNearest({IntegerValue(1), IntegerValue(3)});
     EXPECT_EQ(Key(), "F");
-    table.FindNearest({Integer(1), Integer(2)});
+    table.FindNearest({IntegerValue(1), IntegerValue(2)});
     EXPECT_EQ(Key(), "B");
 
     table.SetKey();
@@ -156,13 +138,13 @@ TEST_F(TableKeys, GotoNearestStopsAtOrAfterTheKeyOrAtTheLastRow) {
     EXPECT_EQ(Key(), "F");
 
     table.First();
-    table.FindNearest({Integer(7)});
+    table.FindNearest({IntegerValue(7)});
     EXPECT_EQ(Key(), "E");
     EXPECT_TRUE(table.Eof());
 }
 
 TEST_F(TableKeys, ARangeLimitsTheRowsUntilItIsCancelled) {
-    table.SetRange({Integer(1)}, {Integer(1)});
+    table.SetRange({IntegerValue(1)}, {IntegerValue(1)});
     EXPECT_TRUE(table.IsRangeApplied());
     EXPECT_EQ(Key(), "A");
     EXPECT_EQ(Keys(), (std::vector<std::string>{"A", "B", "F"}));
@@ -171,7 +153,7 @@ TEST_F(TableKeys, ARangeLimitsTheRowsUntilItIsCancelled) {
     // The same range again does not move the dataset.
     table.First();
     table.Next();
-    table.SetRange({Integer(1)}, {Integer(1)});
+    table.SetRange({IntegerValue(1)}, {IntegerValue(1)});
     EXPECT_EQ(Key(), "B");
 
     // Bounds with both fields, the start one excluded.
@@ -205,7 +187,7 @@ TEST_F(TableKeys, AnOpenStartLeavesTheRangeOpenBelow) {
 
 TEST_F(TableKeys, ARangeFollowsTheIndexItWasSetOn) {
     table.SetIndexName("idx_open");
-    table.SetRange({Text("B")}, {Text("D")});
+    table.SetRange({TextValue("B")}, {TextValue("D")});
     EXPECT_EQ(Keys(), (std::vector<std::string>{"B", "C", "D"}));
     // An index switch drops the range.
     table.SetIndexName("idx_move");
@@ -225,14 +207,14 @@ TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
     table.Open();
     EXPECT_EQ(table.PSGetKeyFields(), "pkey;move;score;win;draw;lost;enable;flag");
     table.SetIndexName("idx_pair");
-    table.PSSetParams({{"", Integer(1)}, {"draw", Integer(2)}});
+    table.PSSetParams({{"", IntegerValue(1)}, {"draw", IntegerValue(2)}});
     EXPECT_EQ(Keys(), std::vector<std::string>{"B"});
-    table.PSSetParams({{"", Integer(2)}, {"", Integer(0)}});
+    table.PSSetParams({{"", IntegerValue(2)}, {"", IntegerValue(0)}});
     EXPECT_EQ(Keys(), std::vector<std::string>{"D"});
     table.PSSetParams({});
     EXPECT_EQ(Keys().size(), 6u);
     table.Close();
-    table.PSSetParams({{"", Integer(0)}, {"", Integer(9)}});
+    table.PSSetParams({{"", IntegerValue(0)}, {"", IntegerValue(9)}});
     EXPECT_TRUE(table.Active()) << "parameters open the table";
     EXPECT_EQ(Keys(), std::vector<std::string>{"C"});
     table.Close();
@@ -276,7 +258,7 @@ TEST_F(MasterDetail, TheDetailShowsTheRowsOfTheMastersCurrentRecord) {
     EXPECT_EQ(DetailKeys(), std::vector<std::string>{"C"});
     master.Last();  // move 6: row F, win 1
     EXPECT_EQ(table.RecordCount(), 3);
-    ASSERT_TRUE(master.Locate("pkey", {Text("E")}, 0));
+    ASSERT_TRUE(master.Locate("pkey", {TextValue("E")}, 0));
     EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"D", "E"}));
 
     // Two master fields against the detail's two index fields.
@@ -301,7 +283,7 @@ TEST_F(MasterDetail, ADetailOpenedAfterItsMasterStartsInRange) {
     EXPECT_TRUE(DetailKeys().empty());
     table.SetMasterFields("pkey");
     EXPECT_EQ(DetailKeys(), std::vector<std::string>{"B"});
-    EXPECT_EQ(Message([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
 }
 
 TEST_F(MasterDetail, ANewDetailRecordTakesTheMastersValues) {
@@ -352,8 +334,10 @@ TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
     TDataSource detailSource;
     detailSource.SetDataSet(&table);
     table.SetDataSource(&source);
-    EXPECT_EQ(Message([&] { master.SetDataSource(&detailSource); }), "Master: Circular datalinks are not allowed");
-    EXPECT_EQ(Message([&] { table.SetDataSource(&detailSource); }), "VDBTable1: Circular datalinks are not allowed");
+    EXPECT_EQ(ErrorMessageOf([&] { master.SetDataSource(&detailSource); }),
+              "Master: Circular datalinks are not allowed");
+    EXPECT_EQ(ErrorMessageOf([&] { table.SetDataSource(&detailSource); }),
+              "VDBTable1: Circular datalinks are not allowed");
     EXPECT_EQ(table.GetDataSource(), &source);
 }
 
@@ -383,7 +367,7 @@ TEST(TableAutoinc, TheLastValueIsAskedByNumberOrByName) {
     }
     EXPECT_EQ(table.LastAutoincValue(0), 3);
     EXPECT_EQ(table.LastAutoincValue("ID"), 3);
-    EXPECT_EQ(Message([&] { table.LastAutoincValue("none"); }), "Field 'none' not found");
+    EXPECT_EQ(ErrorMessageOf([&] { table.LastAutoincValue("none"); }), "Field 'none' not found");
 }
 
 }  // namespace table_keys_cases

@@ -127,20 +127,6 @@ int32_t TVDBSmallBlobPage::DeleteBlob(const TVDBPageItemID& id) {
 
 // ---- manager ----
 
-class TVDBDiskBlobManager::HeldPage {
-public:
-    HeldPage(TVDBPageManager& pages, TVDBPage* page) : m_pages(pages), m_page(page) {}
-    ~HeldPage() { m_pages.PutPage(m_page); }
-    HeldPage(const HeldPage&) = delete;
-    HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage& operator*() const { return *m_page; }
-    TVDBPage* operator->() const { return m_page; }
-
-private:
-    TVDBPageManager& m_pages;
-    TVDBPage* m_page;
-};
-
 TVDBDiskBlobManager::TVDBDiskBlobManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                          TVDBDiskRecordManager& records)
     : m_pages(pages), m_fields(fields), m_records(records), m_pageIndex(pages) {}

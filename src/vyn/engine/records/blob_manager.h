@@ -117,7 +117,6 @@ public:
     static void SetBlobId(uint8_t* record, int32_t offset, const TVDBPageItemID& id);
 
 private:
-    class HeldPage;
     TVDBDiskBLOBCache* FindCache(const uint8_t* record, int32_t fieldNo) const;
     int32_t Offset(int32_t fieldNo) const;
     bool IsNull(const uint8_t* record, int32_t fieldNo) const;

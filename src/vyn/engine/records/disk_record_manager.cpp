@@ -23,20 +23,6 @@ int32_t LoadInt32(const uint8_t* p) {
 
 }  // namespace
 
-// One fetched page, handed back when the scope ends.
-class TVDBDiskRecordManager::HeldPage {
-public:
-    HeldPage(TVDBPageManager& pages, TVDBPage* page) : m_pages(pages), m_page(page) {}
-    ~HeldPage() { m_pages.PutPage(m_page); }
-    HeldPage(const HeldPage&) = delete;
-    HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage& operator*() const { return *m_page; }
-
-private:
-    TVDBPageManager& m_pages;
-    TVDBPage* m_page;
-};
-
 TVDBDiskRecordManager::TVDBDiskRecordManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                              int32_t tableId)
     : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages), m_pageCopy(pages) {}

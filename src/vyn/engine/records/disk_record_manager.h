@@ -79,8 +79,6 @@ public:
     bool CheckPageValidity = true;
 
 private:
-    class HeldPage;
-
     void GetFirstRecord(int session, TVDBNavigationInfo& info);
     void GetLastRecord(int session, TVDBNavigationInfo& info);
     void GetNextRecord(int session, TVDBNavigationInfo& info);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/child_widget.h"
 #include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 using vyn::testing::ReadWholeFile;
 using vyn::testing::ScratchFolder;
 using vyn::testing::VynRow;
-
-template <typename Widget>
-Widget* Child(QWidget& form, const char* name) {
-    Widget* widget = form.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 void WriteWholeFileOver(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
