@@ -169,10 +169,14 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     for (int ply = 1; ply < ourGame->m_nLastPly; ++ply)
         EXPECT_EQ(ourGame->m_history[ply] & 0xFFFF, theirGame->m_history[ply] & 0xFFFF) << ply;
     EXPECT_EQ(verdict(*ourGame), verdict(*theirGame));
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime)), kSameTimeMs)
-        << ours.m_strRedTime << " " << theirs.m_strRedTime;
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime)), kSameTimeMs)
-        << ours.m_strBlackTime << " " << theirs.m_strBlackTime;
+    const int redApart = std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime));
+    const int blackApart = std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime));
+    // Kept in the XML report, to follow how far apart the copies come on a loaded machine.
+    RecordProperty("redTimesApartMs", redApart);
+    RecordProperty("blackTimesApartMs", blackApart);
+    RecordProperty("plies", ourGame->m_nLastPly - 1);
+    EXPECT_LE(redApart, kSameTimeMs) << ours.m_strRedTime << " " << theirs.m_strRedTime;
+    EXPECT_LE(blackApart, kSameTimeMs) << ours.m_strBlackTime << " " << theirs.m_strBlackTime;
 
     // Past the end: this copy leaves, and the other ends its session and itself without a fault.
     doc->StopAll();
