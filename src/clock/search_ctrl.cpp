@@ -225,34 +225,49 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
 // Periods: the first of m_nPeriodMoves1 moves, then periods of m_nPeriodMoves2 moves each, every
 // period with fresh time for both sides. "movestogo" counts the moves left in the period, the
 // one to be made included, in both protocols.
-int CSearchCtrl::MovesIntoPeriod(const GoPosition& game) {
+CSearchCtrl::PeriodAt CSearchCtrl::PeriodOf(const GoPosition& game) const {
     const int made = MovesMade(game);
     const bool first = made < m_nPeriodMoves1;
-    m_nPeriodMoves = first ? m_nPeriodMoves1 : m_nPeriodMoves2;
-    m_nPeriodTime = first ? m_nPeriodTime1 : m_nPeriodTime2;
+    PeriodAt period;
+    period.moves = first ? m_nPeriodMoves1 : m_nPeriodMoves2;
+    period.time = first ? m_nPeriodTime1 : m_nPeriodTime2;
     // The later periods count their moves from the end of the first.
     const int inPeriods = first ? made : made - m_nPeriodMoves1;
-    const int k = m_nPeriodMoves > 0 ? inPeriods % m_nPeriodMoves : 0;
+    period.madeIn = period.moves > 0 ? inPeriods % period.moves : 0;
     // A period begins at its first move pair, once: the clocks begin it as soon as the last move
     // of the period before is charged, and the first go line there finds it begun.
-    if (k == 0 && made != m_nPeriodStart) {
-        m_nPeriodStart = made;
+    period.due = period.madeIn == 0 && made != m_nPeriodStart;
+    return period;
+}
+
+int CSearchCtrl::MovesIntoPeriod(const GoPosition& game) {
+    const PeriodAt period = PeriodOf(game);
+    m_nPeriodMoves = period.moves;
+    m_nPeriodTime = period.time;
+    if (period.due) {
+        m_nPeriodStart = MovesMade(game);
         m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
         m_nUsed[0] = m_nUsed[1] = 0;
         m_bOverRed = m_bOverBlack = 0;
     }
-    return k;
+    return period.madeIn;
 }
 
 void CSearchCtrl::BeginPeriodIfDue(const GoPosition& game) {
     if (m_nTimeMode == TM_PERIODS) MovesIntoPeriod(game);
 }
 
-void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol) {
-    const int k = MovesIntoPeriod(game);
+void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol, bool ponder) {
+    const PeriodAt period = PeriodOf(game);
+    // A ponder search's position holds the reply the engine expects, neither played nor charged
+    // yet: the period that reply completes begins once it is charged, as on the copy that plays
+    // it in a LAN game, and its time counts in the period it ends. The line gives the fresh
+    // period all the same.
+    if (!ponder) MovesIntoPeriod(game);
+    int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
+    if (ponder && period.due) left[0] = left[1] = period.time;
     const int made = MovesMade(game);
-    const int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
-    const int toGo = m_nPeriodMoves - k;
+    const int toGo = period.moves - period.madeIn;
     if (protocol == kUci) {
         out += FormatText("movestogo %d btime %d wtime %d", toGo, left[0], left[1]);
     } else if (protocol == kUcci) {
@@ -312,7 +327,7 @@ int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int si
                 out += FormatText("nodes %d", m_nNodes);
                 break;
             case TM_PERIODS:
-                AppendPeriodLimits(out, game, s, protocol);
+                AppendPeriodLimits(out, game, s, protocol, ponder);
                 break;
             case TM_BASE:
                 AppendBaseTimeLimits(out, game, s, protocol);

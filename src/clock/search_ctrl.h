@@ -116,7 +116,15 @@ protected:
 
 private:
     void AppendBaseTimeLimits(std::string& out, const GoPosition& game, int sideIndex, int protocol);
-    void AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol);
+    // ponder: the game's position holds a move not played yet, which begins no period.
+    void AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol, bool ponder);
+    // The period the game is in at its position: its moves and time, the moves made in it, and
+    // whether it is still to begin.
+    struct PeriodAt {
+        int moves = 0, time = 0, madeIn = 0;
+        bool due = false;
+    };
+    PeriodAt PeriodOf(const GoPosition& game) const;
     // Takes the running period (moves and time) from the game, begins it when due, and returns
     // the moves made in it.
     int MovesIntoPeriod(const GoPosition& game);

@@ -174,6 +174,10 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     // first move counts against red's time like every other.
     const bool resetSpent = !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
     if (resetSpent) m_p.clock.ResetSpentTotals();
+    // A period due at the move's position begins before the move is charged, as it does where an
+    // engine's go line for the move began it: the first move of a game, played by a person or a
+    // LAN peer, counts in the first period instead of being forgotten with the moves before it.
+    m_p.clock.BeginPeriodAt(entry);
     if (adjudicating) {
         AdjudicationRules rules;
         rules.naturalLimitPlies = m_p.controller.naturalLimitPlies;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -383,6 +384,53 @@ TEST_F(ClockTest, APeriodsSideIsOutOfTimeWhenTheRunningPeriodsTimeIsSpent) {
         EXPECT_EQ(c->IsTimeUp(kRed), 0);
         c->StopClock(-1);
     }
+}
+
+// Periods of two moves in a minute, two copies' clocks side by side: the red engine's copy, which
+// ponders on black's reply once its own move is played, and black's, which builds no such line.
+// Black's reply ends the period: it is weighed against that period's time on both, and only then
+// does the next period begin, with the same times on both clocks.
+TEST_F(ClockTest, APonderLineLeavesThePeriodToTheMoveThatEndsIt) {
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    periods.periodMoves1 = periods.periodMoves2 = 2;
+    periods.periodMinutes1 = periods.periodMinutes2 = 1;
+    auto pondering = Clock(periods);
+    auto plain = Clock(periods);
+    int ply = 1;
+    // Charges side s's move of ms on both clocks; whether each found it over its period's time.
+    const auto play = [&](int s, int ms) {
+        now += ms;
+        ++ply;
+        std::pair<int, int> over;
+        int elapsed = 0;
+        over.first = pondering->ChargeMove(s, &elapsed);
+        pondering->BeginPeriodAt(GoPosition{ply, s == kRed ? 16 : 32});
+        over.second = plain->ChargeMove(s, &elapsed);
+        plain->BeginPeriodAt(GoPosition{ply, s == kRed ? 16 : 32});
+        return over;
+    };
+    pondering->StartClock(kRed);
+    plain->StartClock(kRed);
+    play(kRed, 1000);
+    play(kBlack, 59000);
+    play(kRed, 1000);
+    // Red's engine ponders on black's second move: the position after it opens the next period.
+    std::string go;
+    pondering->BuildGoCommand(GoPosition{ply + 1, 32}, go, kRed, 1, TM_PERIODS, true, false);
+    EXPECT_EQ(go, "go ponder movestogo 2 btime 60000 wtime 60000") << "the engine sees the next period's time";
+    EXPECT_EQ(pondering->PeriodLeft(kBlack), 1000) << "the period runs until black's move is charged";
+    EXPECT_EQ(play(kBlack, 2000), std::make_pair(1, 1)) << "black overstepped the period on both clocks";
+    for (const auto* c : {pondering.get(), plain.get()}) {
+        EXPECT_EQ(c->m_nPeriodOverBy[kBlack], 1000);
+        EXPECT_EQ(c->PeriodLeft(kBlack), 60000);
+        EXPECT_EQ(c->PeriodLeft(kRed), 60000);
+    }
+    play(kRed, 3000);
+    EXPECT_EQ(pondering->m_nUsed[kRed], plain->m_nUsed[kRed]);
+    EXPECT_EQ(pondering->m_nUsed[kRed], 3000);
+    pondering->StopClock(-1);
+    plain->StopClock(-1);
 }
 
 // A game that ran out of time leaves nothing behind for the next one: every game of a league

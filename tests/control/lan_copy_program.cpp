@@ -42,9 +42,17 @@ TEST_F(LanCopy, PlaysItsSideToTheEndAndLeavesItsRecord) {
     ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     const std::filesystem::path saved = doc->Saver().Path();
     ASSERT_FALSE(saved.empty());
-    std::filesystem::copy_file(saved, std::filesystem::path(plan.outFolder) / saved.filename(),
-                               std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(std::filesystem::path(plan.outFolder) / "saved.txt") << saved.filename().string() << '\n';
+    const std::filesystem::path folder(plan.outFolder);
+    std::filesystem::copy_file(saved, folder / saved.filename(), std::filesystem::copy_options::overwrite_existing);
+    // The record's name goes in whole or not at all: the test polls for the file and reads it as
+    // soon as it is there.
+    const std::filesystem::path unfinished = folder / "saved.txt.part";
+    {
+        std::ofstream name(unfinished);
+        name << saved.filename().string() << '\n';
+        ASSERT_TRUE(name.flush()) << unfinished;
+    }
+    std::filesystem::rename(unfinished, folder / "saved.txt");
     // The test's copy reads the record and leaves.
     ASSERT_TRUE(PumpUntil([&] { return !doc->Lan().Running(); }, 600s));
 }

@@ -109,6 +109,13 @@ protected:
     static int Milliseconds(const std::string& seconds) {
         return static_cast<int>(std::lround(std::strtod(seconds.c_str(), nullptr) * 1000.0));
     }
+    // A side's time in the summary the game's end adds to the last move's comment (-1: none).
+    static int SummaryMs(const CChessGame& game, const char* label) {
+        const std::string& comment = game.m_comments[game.m_nLastPly - 1];
+        const std::string mark = Gbk(label);
+        const std::size_t at = comment.find(mark);
+        return at == std::string::npos ? -1 : Milliseconds(comment.substr(at + mark.size()));
+    }
     std::string ReadText(const std::filesystem::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -169,10 +176,25 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     for (int ply = 1; ply < ourGame->m_nLastPly; ++ply)
         EXPECT_EQ(ourGame->m_history[ply] & 0xFFFF, theirGame->m_history[ply] & 0xFFFF) << ply;
     EXPECT_EQ(verdict(*ourGame), verdict(*theirGame));
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime)), kSameTimeMs)
-        << ours.m_strRedTime << " " << theirs.m_strRedTime;
-    EXPECT_LE(std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime)), kSameTimeMs)
-        << ours.m_strBlackTime << " " << theirs.m_strBlackTime;
+    const int redApart = std::abs(Milliseconds(ours.m_strRedTime) - Milliseconds(theirs.m_strRedTime));
+    const int blackApart = std::abs(Milliseconds(ours.m_strBlackTime) - Milliseconds(theirs.m_strBlackTime));
+    // Kept in the XML report, to follow how far apart the copies come on a loaded machine.
+    RecordProperty("redTimesApartMs", redApart);
+    RecordProperty("blackTimesApartMs", blackApart);
+    RecordProperty("plies", ourGame->m_nLastPly - 1);
+    EXPECT_LE(redApart, kSameTimeMs) << ours.m_strRedTime << " " << theirs.m_strRedTime;
+    EXPECT_LE(blackApart, kSameTimeMs) << ours.m_strBlackTime << " " << theirs.m_strBlackTime;
+    // The records' times are those of the running period under periods; the verdict's summary
+    // gives each side's time over the whole game, which must agree as well.
+    const std::pair<const char*, const char*> sides[] = {{"红方用时：", "redGameApartMs"},
+                                                         {"黑方用时：", "blackGameApartMs"}};
+    for (const auto& [label, property] : sides) {
+        const int ourMs = SummaryMs(*ourGame, label);
+        const int theirMs = SummaryMs(*theirGame, label);
+        ASSERT_TRUE(ourMs >= 0 && theirMs >= 0) << ending;
+        RecordProperty(property, std::abs(ourMs - theirMs));
+        EXPECT_LE(std::abs(ourMs - theirMs), kSameTimeMs) << ending;
+    }
 
     // Past the end: this copy leaves, and the other ends its session and itself without a fault.
     doc->StopAll();

@@ -102,6 +102,19 @@ TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
     EXPECT_EQ(game->m_comments[1], "score:0 time:2900 side:0");
 }
 
+// Under periods the period due at a move's position begins before the move is charged, and the one
+// its last move completes right after it: the first move of a game counts in the first period on
+// every copy, whether or not an engine's go line began that period before it (a person or a LAN
+// peer plays red).
+TEST_F(MoveHandlerTest, APeriodDueAtAMovesPositionBeginsBeforeTheMoveIsCharged) {
+    for (const char* iccs : {"h2e2", "h9g7"}) EXPECT_EQ(Move(iccs), RESULT_NONE);
+    std::vector<std::string> order;
+    for (const std::string& call : clock.calls)
+        if (call.starts_with("period") || call.starts_with("charge")) order.push_back(call);
+    const std::vector<std::string> expected = {"period 1", "charge 1", "period 2", "period 2", "charge 0", "period 3"};
+    EXPECT_EQ(order, expected);
+}
+
 // With time losses not judged (automatic adjudication off), a game whose two clocks have both
 // run out goes on and says so once; with byo-yomi each move has time again, nothing is said.
 TEST_F(MoveHandlerTest, BothClocksOutInAGameNoTimeLossEndsSaysSoOnce) {

@@ -39,7 +39,6 @@ public:
     bool overstepped = false;
     int charge = 0;
     bool running = false;
-    int periodPly = 0;  // the ply of the last period check
     ClockValues values;
     std::vector<std::string> calls;
 
@@ -67,7 +66,7 @@ public:
         values.used[mover] += charge;
         return overstepped;
     }
-    void BeginPeriodAt(int lastPly) override { periodPly = lastPly; }
+    void BeginPeriodAt(int lastPly) override { calls.push_back("period " + std::to_string(lastPly)); }
     void SwitchClock(int mover, int& elapsed) override {
         calls.push_back("switch " + std::to_string(mover));
         elapsed = charge;
