@@ -144,6 +144,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGa
     }
     const CloudPaneSettings settings = CurrentSettings();
     const bool paused = m_services.paused && m_services.paused();
+    const bool movesQuestion = posted != nullptr;
     ++m_generation;
     m_asked = std::move(posted);
     m_client->DropPendingMoveQueries();
@@ -152,7 +153,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGa
     // The best move first: the control thread may wait for it at the engine's turn. Without the
     // question the last answer belongs to the position before and must not be played here.
     if (!paused && settings.bAutoMove)
-        AskBestMove(game, posted != nullptr);
+        AskBestMove(game, movesQuestion);
     else
         m_best->Forget();
     // A paused cloud shows no rows, even for a forced query.
