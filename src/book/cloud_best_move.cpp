@@ -2,20 +2,42 @@
 
 #include <algorithm>
 
+void CloudBestMove::ExpectLocked(std::uint64_t position) {
+    m_position = position;
+    m_due = true;
+    m_kept = false;
+    m_reply = {};
+}
+
 void CloudBestMove::Expect(std::uint64_t position) {
     {
         std::lock_guard lock(m_mutex);
-        m_position = position;
-        m_due = true;
-        m_kept = false;
-        m_reply = {};
+        ExpectLocked(position);
     }
     // A waiter for the position before has nothing more to wait for.
     m_arrived.notify_all();
 }
 
+bool CloudBestMove::LeftLocked(std::uint64_t position) const { return m_announced && *m_announced != position; }
+
+bool CloudBestMove::Left(std::uint64_t position) const {
+    std::lock_guard lock(m_mutex);
+    return LeftLocked(position);
+}
+
+bool CloudBestMove::ExpectUnlessLeft(std::uint64_t position) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (LeftLocked(position)) return false;
+        ExpectLocked(position);
+    }
+    m_arrived.notify_all();
+    return true;
+}
+
 void CloudBestMove::Announce(std::uint64_t position) {
     std::lock_guard lock(m_mutex);
+    m_announced = position;
     if (position == m_position) return;
     m_position = position;
     m_due = true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "book/cloud_reply.h"
 
@@ -21,6 +22,13 @@ public:
     // A question about the position is on its way to the pane, which will ask it (Expect) or
     // drop it (Forget): it is due from now on, unless the pane has got to it already.
     void Announce(std::uint64_t position);
+    // Whether a move has announced another position since this one's: the game has left it, and
+    // a move's question about it, read late by the pane, is stale.
+    bool Left(std::uint64_t position) const;
+    // Expect for a move's question, unless the game has left its position (false): a stale
+    // question must not take the wait from the position announced after it. Checked and taken
+    // under one lock, so an announcement cannot slip in between.
+    bool ExpectUnlessLeft(std::uint64_t position);
     // Nothing is asked for the position now: nobody waits, and no answer is kept.
     void Forget();
     // The answer of a question; dropped unless it is the answer still awaited.
@@ -40,7 +48,11 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
+    bool LeftLocked(std::uint64_t position) const;
+    void ExpectLocked(std::uint64_t position);
+
     std::uint64_t m_position = 0;
+    std::optional<std::uint64_t> m_announced;  // the last move's position; none before the first move
     bool m_due = false;
     bool m_kept = false;
     CloudReply m_reply;

@@ -133,6 +133,10 @@ void MoveHandler::PostPanes() {
     const GameSnapshot snapshot = m_p.neighbours.SnapshotForPanes(game);
     const auto param = reinterpret_cast<platform::WParam>(snapshot.get());
     const int ply = snapshot->m_nPly;
+    // The board first: the window thread draws it before it turns to the panes, whose queries
+    // and text layouts take it longer than the board's own drawing. The panes read this same copy.
+    bus.Post(w.view, platform::UM_SHOWMOVE, reinterpret_cast<platform::WParam>(&snapshot->m_history[ply - 1]), 1,
+             snapshot);
     bus.Post(w.curve, platform::UM_CURVE_UPDATE, param, ply, snapshot);
     bus.Post(w.gameDb, platform::UM_DJK_QUERY, param, 0, snapshot);
     bus.Post(w.bookMoves, platform::UM_VYNMOVES_UPDATE, param, ply, snapshot);
@@ -140,8 +144,6 @@ void MoveHandler::PostPanes() {
     // Announced first: a pane quick to read the message asks before the announcement otherwise.
     m_p.neighbours.CloudQueryOnItsWay(snapshot->m_key);
     if (!bus.Post(w.cloud, platform::UM_CLOUD_QUERY, param, 0, snapshot)) m_p.neighbours.CloudQueryDropped();
-    bus.Post(w.view, platform::UM_SHOWMOVE, reinterpret_cast<platform::WParam>(&snapshot->m_history[ply - 1]), 1,
-             snapshot);
 }
 
 void MoveHandler::PostHistory() {

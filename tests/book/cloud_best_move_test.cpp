@@ -131,4 +131,30 @@ TEST(CloudBestMoveTest, AnAnnouncedQuestionIsAwaitedUntilThePaneAsksOrDropsIt) {
     EXPECT_EQ(WaitTimed(best, kHere, 0ms).reply.FirstRow(), 42u);
 }
 
+// The pane reads a move's question after the next move was announced: the question is stale. It
+// neither takes the wait from the announced position nor ends it; the announced position's answer
+// is awaited and played. A question about the announced position itself is taken.
+TEST(CloudBestMoveTest, AStaleMovesQuestionLeavesTheWaitWithTheAnnouncedPosition) {
+    CloudBestMove best;
+    EXPECT_FALSE(best.Left(kHere)) << "no move announced yet";
+    EXPECT_TRUE(best.ExpectUnlessLeft(kHere));
+    best.Announce(kHere);
+    best.Announce(kElsewhere);
+    EXPECT_TRUE(best.Left(kHere));
+    EXPECT_FALSE(best.Left(kElsewhere));
+    std::thread pane([&] {
+        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(best.ExpectUnlessLeft(kHere)) << "the stale question";
+        best.Deliver(kHere, Rows(7));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(best.ExpectUnlessLeft(kElsewhere));
+        best.Deliver(kElsewhere, Rows(42));
+    });
+    const Timed timed = WaitTimed(best, kElsewhere, 60s);
+    pane.join();
+    EXPECT_GE(timed.took, 200ms) << "the stale question ended the wait";
+    EXPECT_EQ(timed.reply.FirstRow(), 42u);
+    EXPECT_TRUE(best.Current(kHere).moves.empty());
+}
+
 }  // namespace

@@ -41,16 +41,17 @@ std::vector<MOVE> MasterGameMoves() {
 
 class MoveHandlerTest : public ::testing::Test, public PlayBench {};
 
-// The panes hear of the move by posts, in this order, once the window thread gets to them; the
-// book lists are rebuilt before, on the thread that plays the move.
+// The panes hear of the move by posts, in this order, once the window thread gets to them: the
+// board first, so that it is drawn before the window thread turns to the panes. The book lists
+// are rebuilt before, on the thread that plays the move.
 TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     g_bUserNavigate = 1;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
     EXPECT_EQ(log, std::vector<std::string>{"books 2"}) << "nothing waited for the window thread";
     bus.DispatchPending();
     const std::vector<std::string> expected = {
-        "books 2",    "curve 1724 2", "djk 1039 0",  "book 1726 2",
-        "aux 1726 2", "cloud 1043 0", "view 1030 1", "history 1725 2",
+        "books 2",     "view 1030 1", "curve 1724 2", "djk 1039 0",
+        "book 1726 2", "aux 1726 2",  "cloud 1043 0", "history 1725 2",
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(view.shownEntry & 0xFFFF, IccsToMove("h2e2"));
@@ -66,6 +67,29 @@ TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     bus.DispatchPending();
     EXPECT_EQ(log[2], "frame 1040 0");
     EXPECT_EQ(flags.countdownShown.load(), 0);
+}
+
+// Moves played faster than the window thread reads its messages: every pane still hears of every
+// move, in the order of the moves, each from the game as that move left it, the board first.
+TEST_F(MoveHandlerTest, EveryPaneHearsOfEveryMoveInTurn) {
+    const std::vector<MOVE> moves = MasterGameMoves();
+    ASSERT_GE(moves.size(), 12u);
+    std::vector<std::string> played;
+    for (std::size_t i = 0; i < 12; ++i) {
+        ASSERT_EQ(Handler().PlayMove(moves[i], 0, false), RESULT_NONE) << MoveToIccs(moves[i]);
+        played.push_back(std::to_string(i + 2) + " " + MoveToIccs(moves[i]));
+    }
+    log.clear();
+    bus.DispatchPending();
+    std::vector<std::string> expected;
+    for (int ply = 2; ply <= 13; ++ply) {
+        const std::string p = std::to_string(ply);
+        expected.insert(expected.end(), {"view 1030 1", "curve 1724 " + p, "djk 1039 0", "book 1726 " + p,
+                                         "aux 1726 " + p, "cloud 1043 0", "history 1725 " + p});
+    }
+    EXPECT_EQ(log, expected);
+    for (const LoggingWindow* pane : {&view, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &history})
+        EXPECT_EQ(pane->handedGames, played);
 }
 
 TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {

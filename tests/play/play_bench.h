@@ -13,6 +13,7 @@
 
 #include "base/shared_words.h"
 #include "common/temp_folder.h"
+#include "core/game_snapshot.h"
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
 #include "play/move_handler.h"
@@ -40,9 +41,14 @@ public:
         const std::lock_guard lock(BenchLogLock());
         m_log.push_back(m_name + " " + std::to_string(message.id) + " " + std::to_string(message.lparam));
         if (message.id == platform::UM_SHOWMOVE) shownEntry = *reinterpret_cast<HISTORY_ENTRY*>(message.wparam);
+        if (const GameSnapshot game = SnapshotIn(message.payload))
+            handedGames.push_back(std::to_string(game->m_nPly) + " " +
+                                  MoveToIccs(static_cast<MOVE>(game->m_history[game->m_nPly - 1] & 0xFFFF)));
         return 0;
     }
     HISTORY_ENTRY shownEntry = 0;
+    // The copies of the game the window was handed: "ply lastMove" each.
+    std::vector<std::string> handedGames;
 
 private:
     std::string m_name;

@@ -133,6 +133,10 @@ platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
 CloudReply CNetVynBar::BestReply() const { return m_best->Last(); }
 
 platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGame& game, GameSnapshot posted) {
+    // A move's question read after a later move was announced: the game has left its position and
+    // the later question waits behind this one. Asking it would move the control thread's wait for
+    // the best move off the position on the board, and its rows would be replaced at once.
+    if (posted && m_best->Left(posted->m_key)) return 0;
     if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) {
         // Nothing will be asked: an engine's turn must not wait for it.
         m_best->Forget();
@@ -140,6 +144,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGa
     }
     const CloudPaneSettings settings = CurrentSettings();
     const bool paused = m_services.paused && m_services.paused();
+    const bool movesQuestion = posted != nullptr;
     ++m_generation;
     m_asked = std::move(posted);
     m_client->DropPendingMoveQueries();
@@ -148,7 +153,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGa
     // The best move first: the control thread may wait for it at the engine's turn. Without the
     // question the last answer belongs to the position before and must not be played here.
     if (!paused && settings.bAutoMove)
-        AskBestMove(game);
+        AskBestMove(game, movesQuestion);
     else
         m_best->Forget();
     // A paused cloud shows no rows, even for a forced query.
@@ -194,9 +199,13 @@ void CNetVynBar::ShowFailure(const std::string& text) {
 
 // The answer is handed over on the worker: the control thread must not wait for the window thread,
 // which may itself be waiting for the control thread.
-void CNetVynBar::AskBestMove(const CChessGame& game) {
+void CNetVynBar::AskBestMove(const CChessGame& game, bool movesQuestion) {
     const std::uint64_t position = game.m_key;
-    m_best->Expect(position);
+    // A move may have been announced since the check above; its position keeps the wait then.
+    if (!movesQuestion)
+        m_best->Expect(position);
+    else if (!m_best->ExpectUnlessLeft(position))
+        return;
     const bool asked = m_client->Ask(MakeCloudQuery(CloudAction::BestMove, game, CurrentSettings().options),
                                      [best = m_best, position](const CloudAnswer& answer) {
                                          best->Deliver(position, CloudReplyFromBestMoves(answer.rows));

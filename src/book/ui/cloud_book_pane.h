@@ -107,8 +107,9 @@ private:
     bool Ask(CloudAction action, const CChessGame& game);
     void ShowFailure(const std::string& text);  // GBK; empty hides the line
     void ColourFailureLine();
-    // The best-move question, whose answer the control thread may be waiting for.
-    void AskBestMove(const CChessGame& game);
+    // The best-move question, whose answer the control thread may be waiting for; movesQuestion:
+    // the question came with a move's copy of the game.
+    void AskBestMove(const CChessGame& game, bool movesQuestion);
     void Apply(const CloudAnswer& answer, int generation);
     void ShowRows();
     void OnSelectionChanged();

@@ -359,6 +359,9 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
         // with the live game without waiting for this window. The navigation's sends carry none.
         if (const GameSnapshot shown = SnapshotIn(message.payload)) {
             Show(*shown);
+            // Drawn now rather than at the event loop's next paint: the panes' messages behind
+            // this one, and the painting of the panes they change, would otherwise come first.
+            repaint();
             return 0;
         }
     }

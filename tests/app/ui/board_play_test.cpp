@@ -18,6 +18,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/board_play.h"
 #include "app/ui/busy_window.h"
+#include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
@@ -29,8 +30,12 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/command_ids.h"
+#include "platform/qt/gbk_qstring.h"
+#include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
+#include "view/ui/his_move_bar.h"
+#include "view/ui/history_model.h"
 
 using namespace platform::command_ids;
 
@@ -169,6 +174,48 @@ TEST_F(BoardPlayTest, ClicksOnTheBoardWakeTheControlThreadOutOfItsPause) {
         ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && ViewShowsTheGame(); }, 20s)) << Shown();
     }
+    Stop();
+}
+
+// The plies of the board's paints, as the view's copy stood when each was painted.
+class PaintedPlies : public QObject {
+public:
+    explicit PaintedPlies(CChessView& view) : m_view(view) { view.installEventFilter(this); }
+    bool Painted(int ply) const { return std::find(m_plies.begin(), m_plies.end(), ply) != m_plies.end(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_plies.push_back(m_view.Copy().ply);
+        return false;
+    }
+
+private:
+    CChessView& m_view;
+    std::vector<int> m_plies;
+};
+
+// Each clicked move is painted on the board, and the panes, told after the board, still hear of
+// every move: the curve marks each new ply, the history lists the moves in the order played.
+TEST_F(BoardPlayTest, EachClickedMoveIsPaintedOnTheBoardAndReachesThePanes) {
+    Start();
+    auto* history = dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(ID_PANE_HISTORY)->widget());
+    auto* curve = dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(ID_PANE_CURVE)->widget());
+    ASSERT_NE(history, nullptr);
+    ASSERT_NE(curve, nullptr);
+    PaintedPlies painted(View());
+    for (int ply = 2; ply <= 9; ++ply) {
+        SCOPED_TRACE(ply);
+        ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && ViewShowsTheGame(); }, 20s)) << Shown();
+        ASSERT_TRUE(PumpUntil([&] { return painted.Painted(ply); }, 20s)) << "the board was painted with the move";
+        ASSERT_TRUE(PumpUntil([&] { return curve->MarkerPly() == ply && history->Model().rowCount() > ply - 1; }, 20s))
+            << "curve at " << curve->MarkerPly() << ", history rows " << history->Model().rowCount();
+    }
+    const CChessGame& game = Doc().Game();
+    for (int ply = 1; ply <= 8; ++ply)
+        EXPECT_EQ(history->Model().index(ply, 1).data().toString(), platform::GbkToQString(game.NotationAt(ply)))
+            << "move " << ply;
+    SaveShot(app->Frame()->grab().toImage(), "board_play_eight_clicked_moves");
     Stop();
 }
 

@@ -341,4 +341,38 @@ TEST_F(CloudPaneTest, AQuestionWithoutRowsSaysWhyAboveTheGrid) {
     EXPECT_EQ(Cell(0, 0), "炮二平五");
 }
 
+// The second move announced before the window thread reads the first one's question: that
+// question is stale. It asks the service nothing and leaves the control thread waiting for the
+// best move of the position on the board, which the second question then asks; an engine's turn
+// there would otherwise go on without the cloud's answer.
+TEST_F(CloudPaneTest, AMovesQuestionTheGameHasLeftAsksNothingAndKeepsTheWait) {
+    using namespace std::chrono_literals;
+    auto best = std::make_shared<CloudBestMove>();
+    paneServices.best = best;
+    pane = std::make_unique<CNetVynBar>(paneServices);
+    pane->show();
+    settings.bAutoMove = 1;
+    game->MakeMove(IccsToMove("h2e2"));
+    const GameSnapshot first = std::make_shared<const CChessGame>(*game);
+    game->MakeMove(IccsToMove("h9g7"));
+    const GameSnapshot second = std::make_shared<const CChessGame>(*game);
+    ASSERT_NE(first->m_key, second->m_key);
+    best->Announce(first->m_key);
+    platform::MainBus().Post(pane.get(), platform::UM_CLOUD_QUERY, 0, 0, first);
+    best->Announce(second->m_key);
+    platform::MainBus().DispatchPending();
+    pane->WaitForRequests();
+    EXPECT_TRUE(server.requests().empty()) << "the stale question was asked";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(best->WaitFor(second->m_key, 150ms, {}).moves.empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms) << "the wait for the board's position was let go";
+
+    platform::MainBus().Post(pane.get(), platform::UM_CLOUD_QUERY, 0, 0, second);
+    Settle();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"querybest", "queryall"}));
+    EXPECT_EQ(best->WaitFor(second->m_key, 30s, {}).FirstRow(), static_cast<std::uint32_t>(IccsToMove("h2e2")))
+        << "the service's first row";
+    EXPECT_NE(pane->Rows()[0].move, 0);
+}
+
 }  // namespace
