@@ -160,15 +160,23 @@ private:
         return (kept / ("generated-" + std::to_string(games) + ".vyn")).string();
     }
     // A copy of the book as it is now, put in place whole: a run stopped half-way, or another
-    // run growing the same book, leaves no part of a book where a run would take it up.
+    // run growing the same book, leaves no part of a book where a run would take it up. The last
+    // commits are still in the write-ahead log: the file and its log are copied together, and the
+    // copy's log is moved into the copy. A checkpoint of the growing book from a second connection
+    // would count for the batch as another program's write: it would go on without the keys it
+    // wrote and look every key up in the book (after 10,000 games, 17 million look-ups).
     void Keep() {
-        // The last commits are in the write-ahead log until they are copied into the file.
-        SqliteDb reader;
-        reader.open(path, /*create=*/false);
-        reader.exec("PRAGMA wal_checkpoint(TRUNCATE);");
         const std::string kept = KeptBook(added);
         const std::string part = kept + "." + folder.parent_path().filename().string() + ".part";
         std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(part + "-wal");
+        if (std::filesystem::exists(path + "-wal")) std::filesystem::copy_file(path + "-wal", part + "-wal");
+        {
+            SqliteDb copy;
+            copy.open(part, /*create=*/false);
+            copy.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        }
+        std::filesystem::remove(part + "-wal");
         std::filesystem::rename(part, kept);
     }
     std::filesystem::path folder;

@@ -453,8 +453,17 @@ void BookAddRows::WriteNewRows() {
     std::size_t next = 0;
     for (; rows.size() - next >= kNewRowsAtOnce; next += kNewRowsAtOnce) insert(kInsertMany, next, kNewRowsAtOnce);
     for (; next < rows.size(); ++next) insert(kInsertOne, next, 1);
-    if (m_ownRowsOnly)
-        for (const std::uint32_t r : rows) m_writtenKeys.Insert(m_rows[r].key);
+    if (m_ownRowsOnly) KeepWrittenKeys(rows);
+}
+
+void BookAddRows::KeepWrittenKeys(const std::vector<std::uint32_t>& rows) {
+    for (const std::uint32_t r : rows) m_writtenKeys.Insert(m_rows[r].key);
+    if (!m_writtenKeys.Crowded()) return;
+    try {
+        m_writtenKeys.GrowFromTable(m_db);
+    } catch (const SqliteError&) {
+        // The crowded filter still holds every key written: more look-ups, the same rows.
+    }
 }
 
 void BookAddRows::StartWithEmptyBook() { m_ownRowsOnly = true; }

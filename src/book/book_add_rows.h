@@ -88,6 +88,8 @@ private:
     std::uint32_t FindRow(std::uint32_t position, unsigned move) const;
     void WriteUpdates();
     void WriteNewRows();
+    // Enters the keys of the new rows in m_writtenKeys, which grows when crowded.
+    void KeepWrittenKeys(const std::vector<std::uint32_t>& rows);
     unsigned StoredMove(unsigned move) const;
 
     SqliteDb& m_db;

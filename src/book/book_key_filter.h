@@ -23,6 +23,7 @@ public:
     // Asks for the key's bits ahead of MayContain: a filter of megabytes is mostly not in cache.
     void Prefetch(BookKey key) const;
     void Clear();
+    unsigned BitsLog2() const { return m_bitsLog2; }
 
 private:
     std::uint64_t BitMask() const { return (std::uint64_t{1} << m_bitsLog2) - 1; }

@@ -1,5 +1,6 @@
 #include "book/book_stored_keys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,20 @@ BookKey Entry(BookKey key) {
 
 }  // namespace
 
-void BookStoredKeys::Insert(BookKey key) { m_filter.Insert(Entry(key)); }
+void BookStoredKeys::Insert(BookKey key) {
+    m_filter.Insert(Entry(key));
+    ++m_entries;
+}
+
+bool BookStoredKeys::Crowded() const {
+    return m_filter.BitsLog2() < kLargestBitsLog2 && m_entries > (std::uint64_t{1} << m_filter.BitsLog2()) / 16;
+}
+
+void BookStoredKeys::GrowFromTable(SqliteDb& db) {
+    BookStoredKeys grown(std::min(m_filter.BitsLog2() + 3, kLargestBitsLog2));
+    grown.InsertTable(db);
+    *this = std::move(grown);
+}
 
 bool BookStoredKeys::MayHold(BookKey key) const {
     if (key <= kLargestInteger) return m_filter.MayContain(key);

@@ -9,6 +9,9 @@
 
 class BookStoredKeys {
 public:
+    // The most bits a filter grows to (128 MB): room for 60 million keys at one in a hundred.
+    static constexpr unsigned kLargestBitsLog2 = 30;
+
     explicit BookStoredKeys(unsigned bitsLog2 = BookKeyFilter::kDefaultBitsLog2) : m_filter(bitsLog2) {}
 
     void Insert(BookKey key);
@@ -17,8 +20,20 @@ public:
     bool MayHold(BookKey key) const;
     // Asks for what MayHold reads, ahead of it.
     void Prefetch(BookKey key) const;
-    void Clear() { m_filter.Clear(); }
+    void Clear() {
+        m_filter.Clear();
+        m_entries = 0;
+    }
+    // More than one key entered for 16 bits, where the filter reports about one key in seventy it
+    // does not hold, and the filter may still grow.
+    bool Crowded() const;
+    // Takes a filter of eight times the bits (up to kLargestBitsLog2) and enters every key of the
+    // book table of `db`: a batch growing a new book by millions of keys would otherwise look up
+    // more and more keys the book does not hold (one in five at ten million keys in 4 MB). Raises
+    // SqliteError and leaves the filter as it was.
+    void GrowFromTable(SqliteDb& db);
 
 private:
     BookKeyFilter m_filter;
+    std::uint64_t m_entries = 0;
 };

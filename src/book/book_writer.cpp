@@ -69,6 +69,7 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
     m_rowsWritten = 0;
     m_keyIndexLater = m_moveIndexLater = false;
     if (!m_output.Open(gbkTarget, merge, error)) return false;
+    m_output.MakesABook();
     SqliteDb& db = m_output.Db();
     try {
         db.exec("PRAGMA case_sensitive_like = 1;");

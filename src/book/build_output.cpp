@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "book/book_check_memory.h"
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
 #include "platform/safe_file_writer.h"
@@ -165,6 +166,7 @@ bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::fu
     // Closing the last connection folds the write-ahead log into the file and removes it.
     m_db.close();
     if (!builder::SyncFile(m_temporary, error) || !GiveTargetsMode(error)) return false;
+    const bool keepsSound = m_book && !m_copiedTarget && StampTemporary();
     release();
     // A log the target still has must not be taken for the new file's: fold it into the old file
     // first, so the old book stays whole up to the rename, then drop it.
@@ -182,12 +184,29 @@ bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::fu
     builder::RemoveFile(m_target + "-wal");
     builder::RemoveFile(m_target + "-shm");
     const bool renamed = builder::RenameFile(m_temporary, m_target, error);
+    // Before the book is opened again, so that its opening finds the verdict.
+    if (renamed && keepsSound) KeepTargetSound();
     reopen();
     if (renamed) {
         m_temporary.clear();
         m_claim.Release();
     }
     return renamed;
+}
+
+// A book this program wrote carries the time of its last write to the nanosecond, so that any
+// later write, stamped with the system's coarser clock, makes another version of it.
+bool BuildOutput::StampTemporary() const {
+    const std::optional<std::filesystem::path> temporary = builder::OsPath(m_temporary);
+    return temporary && StampModified(temporary->string());
+}
+
+// The version as the rename left it (a rename changes the file's change time).
+void BuildOutput::KeepTargetSound() const {
+    const std::optional<std::filesystem::path> target = builder::OsPath(m_target);
+    if (!target) return;
+    if (const std::optional<BookFileVersion> version = SettledVersion(target->string(), target->string() + "-wal"))
+        RememberSound(*version);
 }
 
 // The temporary file was made private to the run; in place it has the mode of the file it

@@ -34,6 +34,11 @@ public:
     SqliteDb& Db() { return m_db; }
     // The temporary file started as a copy of the target.
     bool CopiedTarget() const { return m_copiedTarget; }
+    // The output is an opening book. A new one, which this run writes whole, is known to be sound:
+    // PutInPlace keeps that verdict for the file it puts in place, so the book's first write after
+    // its opening does not wait for a check of every row. A copy of the target keeps whatever the
+    // target had (SQLite's copy takes an index's entries as they are) and is checked as usual.
+    void MakesABook() { m_book = true; }
 
     // Closes the committed database, writes it through to the disk and renames it over the target;
     // the target's "-wal" and "-shm" companions go with the old file. `release` and `reopen` run
@@ -46,10 +51,13 @@ public:
 private:
     bool CopyTarget(std::string* error);
     bool GiveTargetsMode(std::string* error) const;
+    bool StampTemporary() const;
+    void KeepTargetSound() const;
 
     OutputClaim m_claim;
     SqliteDb m_db;
     std::string m_target;
     std::string m_temporary;
     bool m_copiedTarget = false;
+    bool m_book = false;
 };

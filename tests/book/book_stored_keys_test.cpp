@@ -100,4 +100,42 @@ TEST_F(BookStoredKeysTest, ReadsTheKeysOfATableOfAnotherProgramsMaking) {
     }
 }
 
+// A filter that took more keys than its bits hold well grows: the keys of the table go into one of
+// eight times the bits, which reports far fewer keys it does not hold and still denies none it
+// holds. Growing from a book that cannot be read leaves the filter as it was.
+TEST_F(BookStoredKeysTest, ACrowdedFilterGrowsFromTheTable) {
+    // Keys spread like a book's hashes, all of the lower half.
+    auto keyOf = [](BookKey i) { return (i * 0x9E3779B97F4A7C15ull) >> 1; };
+    BookStoredKeys filter(10);  // 1,024 bits: crowded past 64 keys
+    SqliteStatement insert = m_db.prepare("insert into qvvyn(vkey) values(?1);");
+    std::vector<BookKey> written;
+    for (BookKey i = 1; !filter.Crowded(); ++i) {
+        insert.reset();
+        book_sql::BindKey(insert, 1, keyOf(i));
+        insert.execDML();
+        filter.Insert(keyOf(i));
+        written.push_back(keyOf(i));
+    }
+    EXPECT_EQ(written.size(), 65u);
+    auto reportedOfNotHeld = [&](const BookStoredKeys& asked) {
+        int reported = 0;
+        for (BookKey i = 1000000; i < 1020000; ++i) reported += asked.MayHold(keyOf(i)) ? 1 : 0;
+        return reported;
+    };
+    const int before = reportedOfNotHeld(filter);
+
+    SqliteDb unreadable;
+    unreadable.open((m_folder.path() / "no-book.vyn").string());
+    EXPECT_THROW(filter.GrowFromTable(unreadable), SqliteError);
+    EXPECT_TRUE(filter.Crowded());
+    EXPECT_EQ(reportedOfNotHeld(filter), before);
+
+    filter.GrowFromTable(m_db);
+    EXPECT_FALSE(filter.Crowded());
+    const int after = reportedOfNotHeld(filter);
+    EXPECT_GT(before, 150);  // about one in seventy of 20,000
+    EXPECT_LT(after, before / 20);
+    for (const BookKey key : written) EXPECT_TRUE(filter.MayHold(key)) << key;
+}
+
 }  // namespace

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "base/program_folder.h"
+#include "book/book_check_memory.h"
+#include "book/book_slot.h"
 #include "builder_fixture.h"
+#include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
@@ -125,6 +130,41 @@ TEST_F(BuilderCollectionTest, AGameReadOnlyInPartIsListedAndNotTaken) {
     EXPECT_EQ(Sql("select vmove, vwin from qvvyn where vkey = " + KeyAfter({"h2e2", "h9g7"}) + ";"),
               std::to_string(MoveOf("h0g2")) + "|1\n");
     EXPECT_EQ(Sql("select count(*) from qvvyn where vkey = " + KeyAfter({"h2e2"}) + ";"), "1\n");
+}
+
+// A book the builder made whole opens with its check's verdict known, so its first write does not
+// wait for a check of every row; a change since, or a book merged into the one there before (the
+// copy keeps what the old book had), is checked again as usual.
+TEST_F(BuilderCollectionTest, ANewBookOpensKnownSoundAChangedOrMergedOneIsCheckedAgain) {
+    const TempFolder programFolder;
+    SetProgramFolder(programFolder.path().string() + "/");
+    struct RestoreProgramFolder {
+        ~RestoreProgramFolder() { SetProgramFolder(""); }
+    } restore;
+    auto keptVerdict = [&] {
+        const std::optional<BookFileVersion> version = SettledVersion(Book(), Book() + "-wal");
+        return version ? RememberedVerdict(*version) : std::nullopt;
+    };
+    MakeTree();
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    EXPECT_EQ(keptVerdict(), std::optional<bool>(true));
+    {
+        CBookSlot slot;
+        slot.Open(Book());
+        ASSERT_TRUE(slot.IsOpen());
+        ASSERT_TRUE(slot.Check());
+        EXPECT_EQ(slot.Check()->Verdict(), std::optional<bool>(true)) << "known as the book opened";
+    }
+    EXPECT_EQ(keptVerdict(), std::optional<bool>(true)) << "an opening without a write keeps it";
+
+    Sql("update qvvyn set vscore = vscore + 1 where id = 1;");
+    EXPECT_EQ(keptVerdict(), std::nullopt) << "another program's write";
+
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    ASSERT_EQ(keptVerdict(), std::optional<bool>(true));
+    m_settings.m_bCombine = 1;
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    EXPECT_EQ(keptVerdict(), std::nullopt) << "merged into the old book";
 }
 
 }  // namespace builder_collection_cases
