@@ -13,11 +13,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,8 +222,46 @@ void OpenedBefore(const std::string& path, std::int64_t how) {
     if (!earlier.Check() || !earlier.Check()->Sound()) std::abort();
 }
 
+std::int64_t LastId(const std::string& path) {
+    SqliteDb book;
+    book.open(path, /*create=*/false);
+    return book.execScalar("select max(id) from qvvyn;");
+}
+
+// What SQLite alone takes to write as many new rows as the games made: rows of random keys (a
+// book's keys are hashes), in the order of their keys (the key index's best case), into a copy of
+// the book at rest in one transaction with the book's synchronous setting, to the commit. The
+// games cannot go in faster than this on the machine, whatever the program does around it: each
+// new row lands on a page of the key index of its own, and every page changed is written to the
+// log and again into the file.
+double SqliteAloneSeconds(const std::string& source, const std::string& path, std::int64_t rows) {
+    CopyAtRest(source, path);
+    std::mt19937_64 random(1);
+    std::vector<std::int64_t> keys(static_cast<std::size_t>(rows));
+    for (std::int64_t& key : keys) key = static_cast<std::int64_t>(random() >> 1);
+    std::sort(keys.begin(), keys.end());
+    SqliteDb book;
+    book.open(path, /*create=*/false);
+    book.exec("PRAGMA synchronous = FULL;");
+    SqliteStatement insert = book.prepare(
+        "insert into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) values(?1,?2,0,1,0,0,1,x'00',0);");
+    const auto start = std::chrono::steady_clock::now();
+    book.exec("begin;");
+    for (const std::int64_t key : keys) {
+        insert.bind(1, key);
+        insert.bind(2, std::int64_t{0x3333 + static_cast<std::int64_t>(random() % 4096)});
+        insert.execDMLAndUnbind();
+    }
+    book.exec("commit;");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    book.close();
+    std::filesystem::remove(path);
+    return seconds;
+}
+
 // A collection added to a large book just opened: the opening, the first write and the commit.
-// check_s is the part of it spent waiting for the book's check, add_games/s the rate without it.
+// check_s is the part of it spent waiting for the book's check, add_games/s the rate without it,
+// sqlite_alone_games/s the rate SQLite alone allows for the new rows (see SqliteAloneSeconds).
 // The second argument: see OpenedBefore.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
@@ -249,9 +289,13 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
         checkSeconds += std::chrono::duration<double>(checked - start).count();
         addSeconds += std::chrono::duration<double>(end - checked).count();
     }
+    const std::int64_t newRows = LastId(path) - LastId(source);
     std::filesystem::remove(path);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["book_games"] = static_cast<double>(size);
+    state.counters["new_rows"] = static_cast<double>(newRows);
+    state.counters["sqlite_alone_games/s"] =
+        static_cast<double>(games.size()) / SqliteAloneSeconds(source, path, newRows);
     state.counters["games/s"] =
         benchmark::Counter(static_cast<double>(games.size()) * iterations, benchmark::Counter::kIsRate);
     state.counters["check_s"] = checkSeconds / iterations;
