@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "bench_scratch.h"
 #include "book/book_builder.h"
 #include "book/builder_texts.h"
@@ -60,6 +61,8 @@ Figures BuildInChild(const BookBuildSettings& settings) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+        // A book built whole has its check's verdict kept in the program folder.
+        SetProgramFolder(BenchScratch::Folder().string());
         QuietEvents events;
         CBookBuilder builder(settings, events);
         const auto start = std::chrono::steady_clock::now();

@@ -5,11 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "base/program_folder.h"
 #include "book/book_check_memory.h"
 #include "book/book_slot.h"
 #include "builder_fixture.h"
-#include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
@@ -136,11 +134,6 @@ TEST_F(BuilderCollectionTest, AGameReadOnlyInPartIsListedAndNotTaken) {
 // wait for a check of every row; a change since, or a book merged into the one there before (the
 // copy keeps what the old book had), is checked again as usual.
 TEST_F(BuilderCollectionTest, ANewBookOpensKnownSoundAChangedOrMergedOneIsCheckedAgain) {
-    const TempFolder programFolder;
-    SetProgramFolder(programFolder.path().string() + "/");
-    struct RestoreProgramFolder {
-        ~RestoreProgramFolder() { SetProgramFolder(""); }
-    } restore;
     auto keptVerdict = [&] {
         const std::optional<BookFileVersion> version = SettledVersion(Book(), Book() + "-wal");
         return version ? RememberedVerdict(*version) : std::nullopt;

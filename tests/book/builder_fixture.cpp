@@ -1,5 +1,6 @@
 #include "builder_fixture.h"
 
+#include "base/program_folder.h"
 #include "common/test_folder.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -44,12 +45,16 @@ unsigned MoveOf(const std::string& iccs) { return IccsToMove(iccs.c_str()); }
 BuilderTest::BuilderTest() {
     std::filesystem::create_directories(m_folder / "records");
     std::filesystem::create_directories(m_folder / "out");
+    std::filesystem::create_directories(m_folder / "program");
+    SetProgramFolder((m_folder / "program").string());
     m_settings.m_strFolder = Records();
     m_settings.m_strOutput = Book();
     m_settings.m_strFilterFile = (m_folder / "filter.txt").string();
     m_settings.m_strDjkFile = Djk();
     m_settings.m_nReaderThreads = 3;
 }
+
+BuilderTest::~BuilderTest() { SetProgramFolder(""); }
 
 int BuilderTest::Run() {
     m_builder = std::make_unique<CBookBuilder>(m_settings, m_events);

@@ -38,7 +38,9 @@ std::vector<std::string> LeftBuildFiles(const std::string& target);
 
 class BuilderTest : public ::testing::Test {
 protected:
+    // The program folder is the test's own: a book built whole keeps its check's verdict there.
     BuilderTest();
+    ~BuilderTest() override;
     std::string Records() const { return (m_folder / "records").string(); }
     std::string Book() const { return (m_folder / "out" / "book.vyn").string(); }
     std::string Djk() const { return (m_folder / "out" / "DJK" / "djkall.db3").string(); }
