@@ -26,14 +26,28 @@ protected:
         platform::MainBus().Attach(window);
     }
     void TearDown() override {
-        quit = true;
-        if (owner.joinable()) owner.join();
+        StopOwner();
         platform::MainBus().Detach(window);
     }
 
+    void StopOwner() {
+        quit = true;
+        if (owner.joinable()) owner.join();
+    }
+    // Stops the owner as it goes. A test keeps it after the state the owner's passes use, so the
+    // owner ends before that state does: left to TearDown, the owner went on passing over the
+    // test's locals after the test's body had returned.
+    struct [[nodiscard]] OwnerRun {
+        explicit OwnerRun(EngineAccessTest& owned) : test(owned) {}
+        OwnerRun(const OwnerRun&) = delete;
+        OwnerRun& operator=(const OwnerRun&) = delete;
+        ~OwnerRun() { test.StopOwner(); }
+        EngineAccessTest& test;
+    };
+
     // The owner's passes: engine work, then a safe point, until it must end. Returns once the
     // owner has taken the engines.
-    void StartOwner(const std::function<void()>& eachPass = {}) {
+    OwnerRun StartOwner(const std::function<void()>& eachPass = {}) {
         std::atomic<bool> owning{false};
         owner = std::thread([this, eachPass, &owning] {
             access.TakeOwnership();
@@ -48,6 +62,7 @@ protected:
             access.GiveUpOwnership();
         });
         while (!owning) platform::SleepMs(1);
+        return OwnerRun(*this);
     }
 
     EngineAccess access;
@@ -60,7 +75,7 @@ protected:
 
 TEST_F(EngineAccessTest, AHoldKeepsTheOwnerParkedUntilItEnds) {
     std::atomic<int> passes{0};
-    StartOwner([&] { ++passes; });
+    const OwnerRun run = StartOwner([&] { ++passes; });
     ASSERT_TRUE(PumpMessagesUntil([&] { return passes > 3; }));
     int during = 0;
     int passesAtHold = 0;
@@ -81,7 +96,7 @@ TEST_F(EngineAccessTest, AHoldKeepsTheOwnerParkedUntilItEnds) {
 TEST_F(EngineAccessTest, AWaitingHoldAsksTheOwnerToStopItsSearch) {
     std::atomic<bool> stopped{false};
     // The owner's search only ends when a park is asked for.
-    StartOwner([&] {
+    const OwnerRun run = StartOwner([&] {
         while (!access.ParkRequested() && !quit) platform::SleepMs(1);
         stopped = true;
     });
@@ -101,7 +116,7 @@ TEST_F(EngineAccessTest, AHandlerOfTheOwnersSendHoldsAtOnce) {
         return platform::LResult{7};
     });
     std::atomic<platform::LResult> result{0};
-    StartOwner([&] {
+    const OwnerRun run = StartOwner([&] {
         if (sent.exchange(true)) return;
         result = platform::MainBus().Send(&window, platform::WM_COMMAND);
     });
@@ -112,7 +127,7 @@ TEST_F(EngineAccessTest, TheOwnersSendsAreServedWhileAHoldWaits) {
     // The owner sends before it reaches its safe point; the hold's wait must serve that send.
     std::atomic<bool> go{false};
     std::atomic<bool> sent{false};
-    StartOwner([&] {
+    const OwnerRun run = StartOwner([&] {
         while (!go && !quit) platform::SleepMs(1);
         if (!sent.exchange(true)) platform::MainBus().Send(&window, platform::WM_COMMAND);
     });
@@ -123,7 +138,7 @@ TEST_F(EngineAccessTest, TheOwnersSendsAreServedWhileAHoldWaits) {
 }
 
 TEST_F(EngineAccessTest, AQuittingOwnerLeavesItsParkWithoutWork) {
-    StartOwner();
+    const OwnerRun run = StartOwner();
     EngineAccess::Hold hold(access);
     const int before = work;
     quit = true;
@@ -135,7 +150,7 @@ TEST_F(EngineAccessTest, AQuittingOwnerLeavesItsParkWithoutWork) {
 TEST_F(EngineAccessTest, HoldsOnTheOwnerAndWithoutOwnerCostNothing) {
     { EngineAccess::Hold hold(access); }  // no owner yet
     std::atomic<bool> nested{false};
-    StartOwner([&] {
+    const OwnerRun run = StartOwner([&] {
         EngineAccess::Hold own(access);  // the owner's own hold: no park, no deadlock
         nested = !access.ParkRequested();
     });
