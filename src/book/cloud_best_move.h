@@ -46,11 +46,12 @@ public:
 private:
     static constexpr std::chrono::milliseconds kStopPoll{10};
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_arrived;
+    // Left and Expect with m_mutex held.
     bool LeftLocked(std::uint64_t position) const;
     void ExpectLocked(std::uint64_t position);
 
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
     std::uint64_t m_position = 0;
     std::optional<std::uint64_t> m_announced;  // the last move's position; none before the first move
     bool m_due = false;
