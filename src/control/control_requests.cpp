@@ -20,12 +20,6 @@ namespace control {
 
 // ---- Request phase ----
 
-// Takes a word's value and clears it under the lock.
-static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
-    std::lock_guard guard(lock);
-    return word.exchange(0);
-}
-
 void ControlThread::RequestPhase() {
     CEngineCtrl& ctrl = m_p.ctrl;
     g_bPlayFlaggedMove = 0;
@@ -40,7 +34,7 @@ void ControlThread::RequestPhase() {
     if (const int code = ReadLocked(g_csRequest, g_nCtrlEvent)) {
         g_bCtrlBusy = 1;
         EventRequest(code);
-        TakeWord(g_csRequest, g_nCtrlEvent);
+        ClearServedRequest(g_csRequest, g_nCtrlEvent, code);
         return;
     }
     if (const int link = ReadLocked(g_csRequest, g_nLinkRequest)) {
@@ -52,7 +46,7 @@ void ControlThread::RequestPhase() {
     if (const int online = ReadLocked(g_csRequest, g_nOnlineRequest)) {
         g_bCtrlBusy = 1;
         OnlineRequest(online);
-        TakeWord(g_csRequest, g_nOnlineRequest);
+        ClearServedRequest(g_csRequest, g_nOnlineRequest, online);
         return;
     }
     OtherRequests(resume);
@@ -96,7 +90,7 @@ void ControlThread::LinkRequest(int code) {
 void ControlThread::OtherRequests(ResumeValues& resume) {
     CEngineCtrl& ctrl = m_p.ctrl;
     platform::MessageBus& bus = platform::MainBus();
-    if (ReadLocked(g_csRequest, g_bNewDocument)) {
+    if (const int newDocument = ReadLocked(g_csRequest, g_bNewDocument)) {
         g_bCtrlBusy = 1;
         if (g_bLinkActive) {
             ctrl.m_bGameStopped = 1;
@@ -105,12 +99,12 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         if (m_p.services.newGame) m_p.services.newGame();
         bus.SendCommand(m_p.services.view, platform::ID_VIEW_NEWPOSITION);
         resume = {};
-        TakeWord(g_csRequest, g_bNewDocument);
+        ClearServedRequest(g_csRequest, g_bNewDocument, newDocument);
     }
     if (const int request = ReadLocked(g_csRequest, g_nAnalysisRequest)) {
         g_bCtrlBusy = 1;
         AnalysisRequest(request, resume);
-        TakeWord(g_csRequest, g_nAnalysisRequest);
+        ClearServedRequest(g_csRequest, g_nAnalysisRequest, request);
     }
     if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
         g_bCtrlBusy = 1;
@@ -122,9 +116,9 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
             resume.ponder = ctrl.m_bPonder;
             resume.state = g_nCtrlState;
         }
-        TakeWord(g_csRequest, g_nEngineSideRequest);
+        ClearServedRequest(g_csRequest, g_nEngineSideRequest, side);
     }
-    if (ReadLocked(g_csRequest, g_bDocOpened)) {
+    if (const int opened = ReadLocked(g_csRequest, g_bDocOpened)) {
         g_bCtrlBusy = 1;
         // The document tells the view of the new game itself (it may turn the board after).
         if (m_p.services.openDocument)
@@ -135,23 +129,23 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         // end, so the user can step through it and it stays as it was saved. Engine play starts
         // again only when the user gives an engine a side.
         resume = {};
-        TakeWord(g_csRequest, g_bDocOpened);
+        ClearServedRequest(g_csRequest, g_bDocOpened, opened);
     }
     if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);
-    if (ReadLocked(g_csEngineShift, g_bEngineShift)) {
+    if (const int shift = ReadLocked(g_csEngineShift, g_bEngineShift)) {
         g_bCtrlBusy = 1;
         EngineShift(resume);
-        TakeWord(g_csEngineShift, g_bEngineShift);
+        ClearServedRequest(g_csEngineShift, g_bEngineShift, shift);
     }
-    if (ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+    if (const int humanMachine = ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
         g_bCtrlBusy = 1;
         HumanMachine(resume);
-        TakeWord(g_csHumanMachine, g_bHumanMachine);
+        ClearServedRequest(g_csHumanMachine, g_bHumanMachine, humanMachine);
     }
-    if (ReadLocked(g_csRequest, g_bUserNavigate)) {
+    if (const int navigate = ReadLocked(g_csRequest, g_bUserNavigate)) {
         g_bCtrlBusy = 1;
         NavigationRequest(resume);
-        TakeWord(g_csRequest, g_bUserNavigate);
+        ClearServedRequest(g_csRequest, g_bUserNavigate, navigate);
     }
     g_bWaitIdle = 0;
     if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
@@ -163,7 +157,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
             // Sent, not posted: the options go out now, before a search starts again.
             bus.SendCommand(m_p.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
         }
-        TakeWord(g_csRequest, g_nSettingsRequest);
+        ClearServedRequest(g_csRequest, g_nSettingsRequest, request);
     }
 }
 

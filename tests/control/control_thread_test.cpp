@@ -339,6 +339,27 @@ TEST_F(ControlTest, RequestCodesReachTheirWindows) {
     }
 }
 
+// A request the user makes while the window serves the one before (here the league's resume,
+// stored as the pause is handled) is served next, not cleared with the request served.
+TEST_F(ControlTest, ARequestStoredWhileAnotherIsServedIsServedNext) {
+    auto commands = [&](unsigned id) {
+        int n = 0;
+        for (const auto& r : league.Records()) n += r.message.id == platform::WM_COMMAND && r.message.wparam == id;
+        return n;
+    };
+    league.SetReply([&](const platform::Message& message) {
+        if (message.id == platform::WM_COMMAND && message.wparam == platform::ID_LEAGUE_PAUSE)
+            Request(g_nCtrlEvent, 11);
+        return platform::LResult{0};
+    });
+    doc->StartControlThread();
+    Request(g_nCtrlEvent, 10);
+    EXPECT_TRUE(PumpUntil([&] { return commands(platform::ID_LEAGUE_OPEN) == 1; }));
+    EXPECT_EQ(commands(platform::ID_LEAGUE_PAUSE), 1);
+    EXPECT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0; }));
+    league.SetReply({});
+}
+
 TEST_F(ControlTest, MoveNowPlaysTheEnginesAnswerAtOnce) {
     const std::string path = Fake(
         "on-prefix go\n"
