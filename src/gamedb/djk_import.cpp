@@ -16,40 +16,64 @@
 #include "platform/ticks.h"
 
 const char* const kDjkRefusedFile = "棋谱文件 %s \r\n 棋谱类型、结果未知或回合数不满足对局库制作最低要求!\n";
+const char* const kDjkCutFile = "棋谱文件 %s \r\n 遇到不合理的着法，棋谱不完整，未添加到对局库!\n";
 
 namespace {
 
-// The game of a record file's game standing at its start position, or nothing when it is
-// refused.
-std::optional<DjkGame> ReadGame(const std::string& gbkPath, std::string_view bytes, int leastMoves, int* result) {
+// What became of one game of a record file.
+struct GameRead {
+    std::optional<DjkGame> game;  // standing at its start position; nothing when not taken
+    int result = 0;
+    bool cut = false;  // read only up to a move that cannot be played
+};
+
+GameRead ReadGame(const std::string& gbkPath, std::string_view bytes, int leastMoves) {
+    GameRead read;
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
-    if (!record.ReadRecord(*game, bytes, gbkPath).ok) return std::nullopt;
-    *result = record.m_nResult;
-    if (*result < 1 || *result > 3 || game->m_nLastPly < leastMoves) return std::nullopt;
+    const RecordReadResult outcome = record.ReadRecord(*game, bytes, gbkPath);
+    if (!outcome.ok) return read;
+    // The moves before a move that cannot be played are not the game its result belongs to: the
+    // builder and the converter leave such a game out too.
+    read.cut = outcome.ReadInPart();
+    read.result = record.m_nResult;
+    if (read.cut || read.result < 1 || read.result > 3 || game->m_nLastPly < leastMoves) return read;
     while (game->m_nPly > 1) game->UndoMove();
-    return DjkGameOf(*game, record, game->m_nLastPly - 1);
+    read.game = DjkGameOf(*game, record, game->m_nLastPly - 1);
+    return read;
+}
+
+// A collection chosen whole can hold hundreds of games without a result: a message each kept the
+// user answering boxes for minutes.
+std::string NamedFilesText(const char* format, const std::vector<std::string>& gbkNames, int count) {
+    if (gbkNames.empty()) return {};
+    std::string names;
+    for (size_t i = 0; i < gbkNames.size() && i < kDjkRefusedFilesNamed; ++i) names += (i ? "\r\n" : "") + gbkNames[i];
+    if (count > static_cast<int>(std::min(gbkNames.size(), kDjkRefusedFilesNamed)))
+        names += platform::FormatText("\r\n… 共 %d 个文件", count);
+    return platform::FormatText(format, names.c_str());
 }
 
 }  // namespace
 
-// A collection chosen whole can hold hundreds of games without a result: a message each kept the
-// user answering boxes for minutes.
 std::string DjkRefusedFilesText(const std::vector<std::string>& gbkNames, int refused) {
-    if (gbkNames.empty()) return {};
-    std::string names;
-    for (size_t i = 0; i < gbkNames.size() && i < kDjkRefusedFilesNamed; ++i) names += (i ? "\r\n" : "") + gbkNames[i];
-    if (refused > static_cast<int>(std::min(gbkNames.size(), kDjkRefusedFilesNamed)))
-        names += platform::FormatText("\r\n… 共 %d 个文件", refused);
-    return platform::FormatText(kDjkRefusedFile, names.c_str());
+    return NamedFilesText(kDjkRefusedFile, gbkNames, refused);
+}
+
+std::string DjkCutFilesText(const std::vector<std::string>& gbkNames, int cut) {
+    return NamedFilesText(kDjkCutFile, gbkNames, cut);
+}
+
+std::string DjkLeftOutText(const DjkImportResult& result) {
+    return DjkRefusedFilesText(result.refusedNamed, result.refused) + DjkCutFilesText(result.cutNamed, result.cut);
 }
 
 namespace {
 
-// Counts a refused game; only the first ones keep their names.
-void Refuse(DjkImportResult& outcome, const std::string& name) {
-    if (outcome.refusedNamed.size() < kDjkRefusedFilesNamed) outcome.refusedNamed.push_back(name);
-    ++outcome.refused;
+// Counts a game left out; only the first ones keep their names.
+void LeaveOut(int& count, std::vector<std::string>& named, const std::string& name) {
+    if (named.size() < kDjkRefusedFilesNamed) named.push_back(name);
+    ++count;
 }
 
 std::int64_t SizeOfFile(const std::string& gbkPath) {
@@ -67,7 +91,7 @@ public:
     void Tell(std::int64_t bytesRead, const DjkImportResult& outcome, bool last = false) {
         m_progress.bytesRead = std::min(bytesRead, m_progress.bytes);
         m_progress.added = outcome.added;
-        m_progress.refused = outcome.refused;
+        m_progress.notAdded = outcome.refused + outcome.cut;
         const std::uint64_t now = platform::TickCount64();
         if (!m_watch.progress || (!last && now - m_lastTick < kProgressIntervalMs)) return;
         m_lastTick = now;
@@ -116,17 +140,19 @@ DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& 
                 bytesRead += static_cast<std::int64_t>(bytes.size());
                 report.Tell(bytesRead, outcome);
                 const std::string name = games.IsCollection() ? path + " #" + std::to_string(games.Number()) : path;
-                int result = 0;
-                const std::optional<DjkGame> game =
-                    step == records::GameStep::GAME ? ReadGame(path, bytes, leastMoves, &result) : std::nullopt;
-                if (!game) {
-                    Refuse(outcome, name);
+                const GameRead read = step == records::GameStep::GAME ? ReadGame(path, bytes, leastMoves) : GameRead{};
+                if (read.cut) {
+                    LeaveOut(outcome.cut, outcome.cutNamed, name);
+                    continue;
+                }
+                if (!read.game) {
+                    LeaveOut(outcome.refused, outcome.refusedNamed, name);
                     if (step == records::GameStep::UNREADABLE) break;
                     continue;
                 }
                 db.exec("savepoint djkgame;");
                 try {
-                    rows.WriteGame(outcome.firstNumber + outcome.added, *game, result);
+                    rows.WriteGame(outcome.firstNumber + outcome.added, *read.game, read.result);
                     db.exec("release djkgame;");
                     ++outcome.added;
                 } catch (const SqliteError&) {
@@ -135,7 +161,7 @@ DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& 
                 }
             }
             if (outcome.stopped) break;
-            if (!anyGame) Refuse(outcome, path);  // an empty file
+            if (!anyGame) LeaveOut(outcome.refused, outcome.refusedNamed, path);  // an empty file
             filesRead += sizes[file];
             bytesRead = filesRead;
         }

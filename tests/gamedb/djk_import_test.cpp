@@ -4,10 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "book/book_builder.h"
 #include "common/test_paths.h"
 #include "djk_fixture.h"
 #include "gamedb/djk_database.h"
 #include "platform/format_text.h"
+#include "records/record_converter.h"
 
 class DjkImportTest : public DjkTest {
 protected:
@@ -79,6 +81,62 @@ TEST_F(DjkImportTest, EveryGameOfACollectionIsAddedOrRefusedByItsNumber) {
     EXPECT_EQ(Sql("select count(*) from djkis a, djkis b where a.vno=1122 and b.vno=1126 and a.vfen=b.vfen and "
                   "a.vstep=b.vstep;"),
               "1\n");
+}
+
+// Games 3 and 7 of a collection of ten hold a move no piece can make as their fifth ply (the red
+// king two steps ahead). Read, each would be its first four plies with the whole game's result:
+// the import leaves them out and names them apart from the refused, as the builder's game-database
+// run and the converter on the same file leave them out.
+TEST_F(DjkImportTest, GamesCutByAMoveThatCannotBePlayedAreLeftOutAndNamed) {
+    const std::vector<std::string> games = RealGames();
+    std::string collection;
+    for (int i = 0; i < 10; ++i) {
+        std::string game = games[i];
+        if (i == 2 || i == 6) {
+            const size_t fifth = game.find(" 3. ") + 4;
+            game.replace(fifth, game.find(' ', fifth) - fifth, "e0e2");
+        }
+        collection += game + "\r\n";
+    }
+    std::filesystem::create_directories(m_folder / "records");
+    const std::string path = Write("records/cut.pgn", collection);
+
+    const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {path}, 25);
+    EXPECT_EQ(result.added, 8);
+    EXPECT_EQ(result.refused, 0);
+    EXPECT_EQ(result.cut, 2);
+    EXPECT_EQ(result.cutNamed, (std::vector<std::string>{path + " #3", path + " #7"}));
+    EXPECT_EQ(DjkLeftOutText(result), platform::FormatText(kDjkCutFile, (path + " #3\r\n" + path + " #7").c_str()));
+    m_djk.Close();
+    // The results of games 1, 2, 4, 5, 6, 8, 9 and 10, each stored whole as the builder stores it.
+    EXPECT_EQ(Sql("select group_concat(vresult, ' ') from (select vresult from djkii where vno > 1121 order by vno);"),
+              "1 2 1 2 3 2 3 1\n");
+    for (int number = 1122; number <= 1129; ++number) ExpectStoredLikeTheBuilder(number);
+
+    class Answers : public BuilderEvents {
+        platform::Answer Ask(const platform::Question&) override { return platform::Answer::Yes; }
+        void Progress(int, int) override {}
+        void ReleaseFile(const std::string&) override {}
+        void ReopenFile(const std::string&) override {}
+    } answers;
+    BookBuildSettings settings;
+    settings.m_nType = kGameDatabaseType;
+    settings.m_strFolder = (m_folder / "records").string();
+    settings.m_strOutput = (m_folder / "book.vyn").string();
+    settings.m_strFilterFile = (m_folder / "filter.txt").string();
+    settings.m_strDjkFile = (m_folder / "built.db3").string();
+    CBookBuilder builder(settings, answers);
+    builder.Run();
+    EXPECT_EQ(builder.Counts().gamesAccepted, 8);
+    EXPECT_EQ(builder.Counts().droppedUnreadable, 2);
+
+    records::ConverterSettings convert;
+    convert.inputFolder = Gbk((m_folder / "records").string());
+    convert.outputFolder = Gbk((m_folder / "converted").string());
+    convert.nameByTitle = false;
+    const records::ConverterOutcome converted = records::RunRecordConverter(convert, {});
+    EXPECT_EQ(converted.otherConverted, 8);
+    EXPECT_EQ(converted.readInPart, 2);
 }
 
 // Record files are named after their players: a name in Chinese, in a folder named in Chinese, is

@@ -352,10 +352,9 @@ void CDjkBar::OnAddGames() {
         platform::AskUser(kDjkAddStopped, {}, platform::Buttons::Ok, platform::Icon::Information);
         return;
     }
-    // The refusals come after the commit, so no question holds the file's write lock open.
-    if (result.refused > 0)
-        platform::AskUser(DjkRefusedFilesText(result.refusedNamed, result.refused), {}, platform::Buttons::Ok,
-                          platform::Icon::Error);
+    // The games left out are told after the commit, so no question holds the file's write lock open.
+    if (const std::string leftOut = DjkLeftOutText(result); !leftOut.empty())
+        platform::AskUser(leftOut, {}, platform::Buttons::Ok, platform::Icon::Error);
     // A file the system will not let us write (read-only, or another copy of the program holding
     // it past the busy time-out) takes nothing: the user must not believe the games are in it.
     if (result.failed > 0)

@@ -77,5 +77,5 @@ void DjkImportWindow::Show(const DjkImportProgress& progress) {
     if (progress.bytes > 0) m_bar->setValue(static_cast<int>(progress.bytesRead * kBarSteps / progress.bytes));
     if (m_stopAsked) return;
     m_text->setText(
-        QString::fromUtf8("正在添加棋谱：已添加 %1 局，未收入 %2 局").arg(progress.added).arg(progress.refused));
+        QString::fromUtf8("正在添加棋谱：已添加 %1 局，未收入 %2 局").arg(progress.added).arg(progress.notAdded));
 }

@@ -469,9 +469,9 @@ TEST_F(DjkBarTest, ShowingThePaneOpensTheFileAndReadsAhead) {
     EXPECT_FALSE(hidden.Database().IsOpen());
 }
 
-// Adding stores the good files under the next numbers in the import window, refuses the others in
-// one message after the window is gone, and lists the position again; a cancelled choice changes
-// nothing and shows no window.
+// Adding stores the good files under the next numbers in the import window, names the others (the
+// refused, then the cut) in one message after the window is gone, and lists the position again; a
+// cancelled choice changes nothing and shows no window.
 TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     ASSERT_EQ(SendQuery(), 1);
     const std::string before = Sql("select max(vno) from djkis;");
@@ -487,14 +487,20 @@ TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     const fs::path noResult = m_folder / "noresult.pgn";
     std::ofstream(tooShort, std::ios::binary) << "[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n";
     std::ofstream(noResult, std::ios::binary) << "1. h2e2 h9g7 2. h0g2 i9h9\n";
-    m_chosenFiles = {tooShort.string(), good.string(), noResult.string()};
+    // The same game with a fifth ply no piece can make: its first four plies are not the game.
+    const fs::path cut = m_folder / "cut.pgn";
+    std::string cutGame = RealGames()[1];
+    cutGame.replace(cutGame.find(" 3. ") + 4, 4, "e0e2");
+    std::ofstream(cut, std::ios::binary) << cutGame;
+    m_chosenFiles = {tooShort.string(), good.string(), cut.string(), noResult.string()};
     m_bar->OnAddGames();
     EXPECT_EQ(watch.Shown(), 1);
     EXPECT_FALSE(watch.StillShown());
     EXPECT_EQ(Sql("select max(vno) from djkis;"), std::to_string(std::stoi(before) + 1) + "\n");
     EXPECT_EQ(m_bar->PositionQuery().Counts().total, 401);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, DjkRefusedFilesText({tooShort.string(), noResult.string()}, 2));
+    EXPECT_EQ(m_prompter.Asked()[0].text, DjkRefusedFilesText({tooShort.string(), noResult.string()}, 2) +
+                                              platform::FormatText(kDjkCutFile, cut.string().c_str()));
     EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Error);
 }
 
