@@ -1,6 +1,7 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "platform/codepage.h"
@@ -53,6 +54,14 @@ void KeepByte(std::string& text, unsigned char byte) {
     text += kHexDigits[byte >> 4];
     text += kHexDigits[byte & 0xF];
 }
+
+// One table look-up a byte: a title is built for every game read, with three names tested.
+constexpr std::array<bool, 256> kNotInFileNames = [] {
+    std::array<bool, 256> unsafe{};
+    for (int c = 0; c < 0x20; ++c) unsafe[static_cast<size_t>(c)] = true;
+    for (char c : std::string_view("?\\/:\"<>*|")) unsafe[static_cast<unsigned char>(c)] = true;
+    return unsafe;
+}();
 
 }  // namespace
 
@@ -126,6 +135,19 @@ std::filesystem::path ExecutablePath() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : path;
+}
+
+bool IsFileNameSafe(std::string_view text) {
+    for (char c : text)
+        if (kNotInFileNames[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+std::string FileNameSafeText(std::string_view text) {
+    std::string safe(text);
+    for (char& c : safe)
+        if (kNotInFileNames[static_cast<unsigned char>(c)]) c = '_';
+    return safe;
 }
 
 }  // namespace platform

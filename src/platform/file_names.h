@@ -35,4 +35,14 @@ bool IsRegularFile(std::string_view gbkPath);
 // The running executable's full path, from /proc/self/exe; empty when it cannot be read.
 std::filesystem::path ExecutablePath();
 
+// Whether a text that becomes a file name (a game's title) holds none of the characters a file
+// name may not hold where records travel: ? \ / : " < > * | and the control characters (Windows
+// forbids them all; Linux only "/", but a name holding the others cannot be copied back). Tested
+// byte by byte: exact for UTF-8, whose multi-byte characters hold no byte below 0x80; in GBK a
+// character whose second byte equals "\" or "|" counts as unsafe too.
+bool IsFileNameSafe(std::string_view text);
+
+// The text with each such character replaced by "_", byte by byte as above (give it UTF-8).
+std::string FileNameSafeText(std::string_view text);
+
 }  // namespace platform

@@ -58,16 +58,6 @@ fs::path NumberedName(const fs::path& name, int number) {
     return numbered;
 }
 
-// Characters a file name may not hold, tested on the name as the file system gets it (a GBK
-// trail byte can look like a backslash or a bar).
-bool UsableFileName(const fs::path& name) {
-    const std::string text = name.string();
-    if (text.find_first_of("?\\/:*\"<>|") != std::string::npos) return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
-}
-
 struct ConverterRun {
     const ConverterSettings& settings;
     fs::path output;
@@ -88,6 +78,8 @@ struct ConverterRun {
     // One game of the file; `number` is its number in a file of many games, 0 in a file of one.
     void ConvertGame(const fs::path& listed, const fs::path& source, const std::string& bytes, int number, int index);
     void KeepUnconverted(const fs::path& listed, const std::string& bytes, int number);
+    // Names the listed file (game `number` of it, in a file of many) in the log after `why`.
+    void Tell(const char* why, const fs::path& listed, int number);
     void Failed(const char* what, const fs::path& path);
     void Summary();
 };
@@ -124,6 +116,10 @@ void ConverterRun::MakeOutputFolders() {
     if (webPages) folders.push_back(Folder({words::kWebFolder}));
     for (const fs::path& folder : folders)
         if (!MakeFolders(folder)) Failed(words::kFolderFailed, folder);
+}
+
+void ConverterRun::Tell(const char* why, const fs::path& listed, int number) {
+    log.Append(why + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") + "\r\n");
 }
 
 void ConverterRun::Failed(const char* what, const fs::path& path) {
@@ -177,7 +173,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
             ConvertGame(listed, source, bytes, number, index);
             continue;
         }
-        log.Append(words::kNotRead + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") + "\r\n");
+        Tell(words::kNotRead, listed, number);
         // A file that cannot be read, or is one game too large, is kept as it is; a game too large
         // in a file of many has no bytes to keep, and the others go on.
         if (number == 0 || step == GameStep::UNREADABLE) {
@@ -187,7 +183,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
         ++outcome.failed;
     }
     if (!anyGame) {
-        log.Append(words::kNotRead + TextOfPath(listed) + "\r\n");
+        Tell(words::kNotRead, listed, 0);
         KeepUnconverted(listed, {}, 0);
     }
 }
@@ -197,31 +193,33 @@ void ConverterRun::ConvertGame(const fs::path& listed, const fs::path& source, c
     const char* outputExtension = ExtensionOf(settings.output);
     game->Clear();
     const RecordReadResult read = record.ReadRecord(*game, bytes, platform::FromOsPath(source).value_or(""));
-    if (!read.ok || GbkContains(record.m_strRed, "--") || GbkContains(record.m_strBlack, "--")) {
-        if (!read.ok)
-            log.Append(words::kNotRead + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") + "\r\n");
+    if (!read.ok) {
+        Tell(words::kNotRead, listed, number);
+        KeepUnconverted(listed, bytes, number);
+        return;
+    }
+    if (GbkContains(record.m_strRed, "--") || GbkContains(record.m_strBlack, "--")) {
+        Tell(words::kDashedNameNotConverted, listed, number);
         KeepUnconverted(listed, bytes, number);
         return;
     }
     // Written, a game read up to a move that cannot be played would be a shorter game than the
     // file's: it is kept as it is, and said to be so.
     if (read.ReadInPart()) {
-        log.Append(words::kBadMoveNotConverted + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") +
-                   "\r\n");
+        Tell(words::kBadMoveNotConverted, listed, number);
         ++outcome.readInPart;
         KeepUnconverted(listed, bytes, number);
         return;
     }
     fs::path finalName =
         WithExtension(NumberedName(listed.filename(), number), (std::string(".") + outputExtension).c_str());
+    // A title may hold characters no file name can: the "??" of a game without names or result,
+    // a ":" or "/" of a player's title. They are replaced as the title's names are, and the game
+    // is converted; only a title that is no GBK text keeps the file's own name.
     if (settings.nameByTitle) {
         const std::optional<fs::path> titled =
             platform::ToOsPath(record.m_strTitle + platform::FormatText(" %d.", index) + outputExtension);
-        if (!titled || !UsableFileName(*titled)) {
-            KeepUnconverted(listed, bytes, number);
-            return;
-        }
-        finalName = *titled;
+        if (titled) finalName = platform::FileNameSafeText(titled->string());
     }
     const bool arena = record.m_strSite == words::kArenaSite;
     const fs::path writeFolder =
@@ -257,17 +255,20 @@ void ConverterRun::ConvertGame(const fs::path& listed, const fs::path& source, c
     ++(arena ? outcome.arenaConverted : outcome.otherConverted);
 }
 
+// Converted and not converted are counted apart: the files copied unchanged are named in the log
+// with their reason, and the export lines count what was written in the output format.
 void ConverterRun::Summary() {
     const std::string outputKind = std::string(words::kInFolder) + ExtensionOf(settings.output);
     if (webPages) {
         log.Append(words::kExport + outputText + words::kWebFolder + "/" + outputKind);
-        log.AppendCounts(words::kConverterDone, outcome.arenaConverted + outcome.otherConverted + outcome.notConverted);
+        log.AppendCounts(words::kConverterDone, outcome.arenaConverted + outcome.otherConverted);
     } else {
         log.Append(words::kExport + outputText + words::kArenaFolder + "/" + outputKind);
         log.AppendCounts(words::kFileCount, outcome.arenaConverted);
         log.Append(words::kExport + outputText + words::kOtherFolder + "/" + outputKind);
-        log.AppendCounts(words::kConverterDone, outcome.otherConverted + outcome.notConverted);
+        log.AppendCounts(words::kConverterDone, outcome.otherConverted);
     }
+    if (outcome.notConverted > 0) log.AppendCounts(words::kUnconvertedCount, outcome.notConverted);
     if (outcome.readInPart > 0) log.AppendCounts(words::kBadMoveCount, outcome.readInPart);
     if (outcome.failed > 0) log.AppendCounts(words::kFailedCount, outcome.failed);
 }

@@ -175,6 +175,10 @@ extern const char kNotRead[];
 extern const char kBadMoveNotConverted[];
 // 遇到不合理着法而未转换的棋谱数目：%5d 个\r\n
 extern const char kBadMoveCount[];
+// 棋手名含有“--”，未转换：
+extern const char kDashedNameNotConverted[];
+// 未转换的棋谱文件数目：%5d 个\r\n
+extern const char kUnconvertedCount[];
 // 无法列出目录：
 extern const char kListFailed[];
 

@@ -102,6 +102,22 @@ TEST(FileNames, LongAndUnusualNamesConvertWhole) {
     EXPECT_EQ(ToOsPath("/" + gbk + "/a.db").value(), "/" + utf8 + "/a.db");
 }
 
+// A title becomes a file name: each character no file name may hold gives way to "_", and the
+// Chinese of a UTF-8 name (no byte of which is below 0x80) stays as it is.
+TEST(FileNames, CharactersNoFileNameHoldsAreReplaced) {
+    struct Case {
+        std::string text, safe;
+    };
+    for (const Case& c :
+         {Case{"\xE5\x85\x88?? 1 0.pgn", "\xE5\x85\x88__ 1 0.pgn"}, Case{"a:b/c\\d*e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+          Case{std::string("tab\tnew\nline\x1F\0", 14), "tab_new_line__"},
+          Case{"\xE7\xBA\xA2\xE6\x96\xB9 (2).pgn", "\xE7\xBA\xA2\xE6\x96\xB9 (2).pgn"}}) {
+        EXPECT_EQ(FileNameSafeText(c.text), c.safe) << c.text;
+        EXPECT_EQ(IsFileNameSafe(c.text), c.text == c.safe) << c.text;
+        EXPECT_TRUE(IsFileNameSafe(c.safe)) << c.safe;
+    }
+}
+
 TEST(FileNames, ExecutablePathNamesThisTestProgram) {
     const std::filesystem::path executable = ExecutablePath();
     EXPECT_TRUE(executable.is_absolute());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/records/pgn_text.h"
 
@@ -167,6 +169,7 @@ TEST_F(RecordConverter, EachGameOfACollectionBecomesAFileOfItsOwn) {
         EXPECT_NE(m_log.find(line), std::string::npos) << line << m_log;
 }
 
+// Each file left unconverted is named with its reason, and counted apart from the converted.
 TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
     Run(Settings(ConverterInput::Pgn, ConverterOutput::Mxq));
     const std::string input = in().string() + "/", output = out().string() + "/";
@@ -176,6 +179,9 @@ TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
                   input +
                   " 目录中pgn/html/txt类型棋谱文件数目：    7 个\r\n\r\n"
                   "----------------------棋谱转换中,请稍候!-----------------------\r\n"
+                  "棋手名含有“--”，未转换：" +
+                  input +
+                  "d-dash.pgn\r\n"
                   "无法读取：" +
                   input +
                   "e-cut.pgn\r\n"
@@ -187,8 +193,9 @@ TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
                   "华山棋谱/ 目录中mxq类型棋谱文件数目：    1 个\r\n"
                   "导出" +
                   output +
-                  "其它棋谱/ 目录中mxq类型棋谱文件数目：    6 个\r\n"
-                  "棋谱转换完成！！\r\n");
+                  "其它棋谱/ 目录中mxq类型棋谱文件数目：    3 个\r\n"
+                  "棋谱转换完成！！\r\n"
+                  "未转换的棋谱文件数目：    3 个\r\n");
 }
 
 TEST_F(RecordConverter, ASecondRunNeverReplacesTheFirstRunsFiles) {
@@ -240,6 +247,76 @@ TEST_F(RecordConverter, NamesAfterTheTitleCarryTheListIndex) {
                                                  "华山棋谱/已转换/1900-01-01 LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
 }
 
+// A title holding characters no file name may hold (the "??" result of a game without names or
+// result, a ":" or "/" in a player's title) gives a name with "_" in their place, and the game is
+// converted; the files that are not converted are each named with their reason.
+TEST_F(RecordConverter, TitlesThatNoFileNameCanHoldAreConvertedUnderUsableNames) {
+    fs::remove_all(in());
+    const std::string moves = "1. h2e2 h9g7 2. h0g2 i9h9 3. i0h0 b9c7\n";
+    tool_test::WriteInto(in() / "a-nameless.pgn", moves);
+    tool_test::WriteInto(in() / "b-titles.pgn", Gbk("[Red \"许银川\"]\n[RedTitle \"特级大师:冠军\"]\n[Black \"吕钦\"]\n"
+                                                    "[BlackTitle \"九段/甲级\"]\n[Result \"1-0\"]\n\n") +
+                                                    moves);
+    tool_test::WriteInto(in() / "c-marks.pgn",
+                         Gbk("[Red \"王天一\"]\n[RedTitle \"<特大>?\"]\n[Black \"郑惟桐\"]\n\n") + moves);
+    tool_test::WriteInto(in() / "d-dash.pgn", "[Black \"--\"]\n\n" + moves);
+    tool_test::WriteInto(in() / "e-cut.pgn", kCutRecord);
+    ConverterSettings settings = Settings(ConverterInput::Pgn, ConverterOutput::Pgn);
+    settings.nameByTitle = true;
+    const ConverterOutcome outcome = Run(settings);
+
+    EXPECT_EQ(outcome.otherConverted, 3);
+    EXPECT_EQ(outcome.notConverted, 2);
+    // The title ends in the game's last ply number, 7; the list index follows.
+    const std::vector<std::string> converted = {
+        "其它棋谱/已转换/ 先__ 7 0.pgn", "其它棋谱/已转换/ 王天一(_特大__) x 郑惟桐 7 0 0 2.pgn",
+        "其它棋谱/已转换/ 许银川(特级大师_冠军) 胜 吕钦(九段_甲级) 7 0 0 1.pgn"};
+    std::vector<std::string> expected = converted;
+    expected.insert(expected.end(), {"其它棋谱/未转换/d-dash.pgn", "其它棋谱/未转换/e-cut.pgn"});
+    EXPECT_EQ(Files(), expected);
+    for (const std::string& file : converted)
+        EXPECT_EQ(tool_test::MovesOfFile(out() / file),
+                  (std::vector<std::string>{"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7"}))
+            << file;
+    const std::string input = in().string() + "/", output = out().string() + "/";
+    EXPECT_NE(m_log.find("----------------------棋谱转换中,请稍候!-----------------------\r\n"
+                         "棋手名含有“--”，未转换：" +
+                         input + "d-dash.pgn\r\n无法读取：" + input + "e-cut.pgn\r\n导出" + output +
+                         "华山棋谱/ 目录中pgn类型棋谱文件数目：    0 个\r\n导出" + output +
+                         "其它棋谱/ 目录中pgn类型棋谱文件数目：    3 个\r\n棋谱转换完成！！\r\n"
+                         "未转换的棋谱文件数目：    2 个\r\n"),
+              std::string::npos)
+        << m_log;
+}
+
+// The real XQF records named after their titles, one of them without names or result (" 先?? 1"):
+// each is converted, the games written are the records' games, and the summary counts them all.
+TEST_F(RecordConverter, EveryXqfRecordNamedAfterItsTitleIsConverted) {
+    fs::remove_all(in());
+    std::multiset<std::vector<std::string>> sourceMoves, writtenMoves;
+    for (const auto& entry : fs::directory_iterator(tool_test::DataFile("xqf")))
+        if (entry.path().extension() == ".xqf") {
+            tool_test::CopyInto(entry.path(), in() / entry.path().filename());
+            sourceMoves.insert(tool_test::MovesOfFile(entry.path()));
+        }
+    ConverterSettings settings = Settings(ConverterInput::Xqf, ConverterOutput::Pgn);
+    settings.nameByTitle = true;
+    const ConverterOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.total, 9);
+    EXPECT_EQ(outcome.otherConverted, 9);
+    EXPECT_EQ(outcome.notConverted, 0);
+    const std::vector<std::string> files = Files();
+    EXPECT_EQ(files.size(), 9u);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& file) { return file.find(" 先__ 1 ") != std::string::npos; }),
+              1);
+    for (const std::string& file : files) writtenMoves.insert(tool_test::MovesOfFile(out() / file));
+    EXPECT_EQ(writtenMoves, sourceMoves);
+    EXPECT_NE(m_log.find("其它棋谱/ 目录中pgn类型棋谱文件数目：    9 个\r\n棋谱转换完成！！\r\n"), std::string::npos)
+        << m_log;
+    EXPECT_EQ(m_log.find("未转换"), std::string::npos) << m_log;
+}
+
 TEST_F(RecordConverter, MxqAndXqfInputsConvertTheirOwnFilesOnly) {
     tool_test::WriteInto(in() / "arena.mxq", ArenaCopy(".mxq"));
     tool_test::WriteInto(
@@ -288,7 +365,9 @@ TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
                                                  "东萍棋谱/offboard.htm"}));
     EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/a.pgn"), (std::vector<std::string>{"h2e2", "h9g7"}));
     EXPECT_NE(m_log.find("offboard.htm: 网页棋谱的着法超出棋盘！\r\n"), std::string::npos) << m_log;
-    EXPECT_NE(m_log.find("东萍棋谱/ 目录中pgn类型棋谱文件数目：    4 个\r\n棋谱转换完成！！\r\n"), std::string::npos)
+    EXPECT_NE(m_log.find("东萍棋谱/ 目录中pgn类型棋谱文件数目：    3 个\r\n棋谱转换完成！！\r\n"
+                         "未转换的棋谱文件数目：    1 个\r\n"),
+              std::string::npos)
         << m_log;
 
     fs::remove_all(out());

@@ -1,32 +1,20 @@
 // Header of a game record: clearing, the display titles and PGN tag values.
 #include "core/records/record.h"
 
-#include <array>
 #include <string_view>
 
 #include "core/records/pgn_text.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
+#include "platform/file_names.h"
 
 namespace {
 
-// The title becomes a file name where games are saved by their title: a name holding a character
-// no file name may hold stands in it as no name. One table look-up a byte: find_first_of compared
-// each byte with the nine characters in turn, for three names of every game read.
-bool IsFileNameSafe(const std::string& text) {
-    static constexpr std::array<bool, 256> kUnsafe = [] {
-        std::array<bool, 256> unsafe{};
-        for (char c : std::string_view("?\\/:\"<>*|")) unsafe[static_cast<unsigned char>(c)] = true;
-        return unsafe;
-    }();
-    for (char c : text)
-        if (kUnsafe[static_cast<unsigned char>(c)]) return false;
-    return true;
-}
-
-// The text as the title shows it: `unsafe` in place of a text a file name cannot hold.
+// The text as the title shows it: `unsafe` in place of a text a file name cannot hold. The title
+// becomes a file name where games are saved by their title, so a name holding a character no
+// file name may hold stands in it as no name.
 const std::string& InFileName(const std::string& text, const std::string& unsafe) {
-    return IsFileNameSafe(text) ? text : unsafe;
+    return platform::IsFileNameSafe(text) ? text : unsafe;
 }
 
 const std::string kNoText, kNoRedName = "RedPly", kNoBlackName = "BlkPly";
