@@ -62,6 +62,12 @@ void LayOutToolDialog(QDialog& dialog, FolderPicker* input, FolderPicker* output
     auto* quit = new QPushButton(QString::fromUtf8("退出(&Q)"), &dialog);
     quit->setObjectName("quitButton");
     QObject::connect(quit, &QPushButton::clicked, &dialog, &QDialog::reject);
+    // Neither button is the dialog's default: Enter typed in a folder field would start a run with
+    // whatever else the dialog shows, or close it.
+    for (QPushButton* button : {start, quit}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     auto* logBox = new QGroupBox(logTitle, &dialog);
     auto* logLayout = new QVBoxLayout(logBox);
     logLayout->addWidget(log);

@@ -40,6 +40,7 @@ private:
 };
 
 // The tool dialogs' shared layout: the two folder boxes side by side above a box titled
-// `logTitle` with the log, the progress bar, the start button and a quit button that rejects.
+// `logTitle` with the log, the progress bar, the start button and a quit button that rejects;
+// neither button is the default, so Enter in a field starts nothing.
 void LayOutToolDialog(QDialog& dialog, FolderPicker* input, FolderPicker* output, QPlainTextEdit* log,
                       QProgressBar* progress, QPushButton* start, const QString& logTitle);

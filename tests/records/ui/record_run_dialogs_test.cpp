@@ -3,8 +3,10 @@
 // stays live, the settings are written back, a refused start is shown, and quitting stops a run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -200,6 +202,40 @@ TEST_F(RunDialogs, ConverterRunsFromItsWidgetsAndKeepsItsSettings) {
     EXPECT_EQ(Child<QComboBox>(again, "outputFormatCombo")->currentIndex(), 2);
     EXPECT_FALSE(Child<QCheckBox>(again, "nameByTitleBox")->isChecked());
     EXPECT_EQ(Child<QLineEdit>(again, "outputEdit")->text(), Text(out()));
+}
+
+// Enter typed in a field of either dialog starts no run and leaves the dialog open: neither
+// button is the default that the dialog clicks for Enter.
+TEST_F(RunDialogs, EnterInAFieldStartsNoRun) {
+    SettingFile settings;
+    CFileConvertDlg converter(settings);
+    CFileClassifyDlg sorter(settings);
+    Child<QRadioButton>(sorter, "byPlayerRadio")->click();
+    Child<QLineEdit>(sorter, "playerEdit")->setText(QString::fromUtf8("许银川"));
+    struct Case {
+        QDialog* dialog;
+        std::vector<const char*> fields;
+    };
+    for (const Case& c :
+         {Case{&converter, {"inputEdit", "outputEdit"}}, Case{&sorter, {"inputEdit", "outputEdit", "playerEdit"}}}) {
+        Child<QLineEdit>(*c.dialog, "inputEdit")->setText(Text(in()));
+        Child<QLineEdit>(*c.dialog, "outputEdit")->setText(Text(out()));
+        c.dialog->show();
+        for (const char* field : c.fields) {
+            QLineEdit* edit = Child<QLineEdit>(*c.dialog, field);
+            edit->setFocus();
+            for (const auto& [key, modifiers] :
+                 {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+                QKeyEvent press(QEvent::KeyPress, key, modifiers);
+                QApplication::sendEvent(edit, &press);
+                platform::QtTestApp().processEvents();
+            }
+            EXPECT_TRUE(c.dialog->isVisible()) << field;
+            EXPECT_TRUE(Child<QPushButton>(*c.dialog, "startButton")->isEnabled()) << field;
+            EXPECT_FALSE(fs::exists(out())) << c.dialog->objectName().toStdString() << " " << field;
+        }
+        c.dialog->hide();
+    }
 }
 
 TEST_F(RunDialogs, QuitDuringARunStopsItAndWaitsForIt) {
