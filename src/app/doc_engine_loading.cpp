@@ -9,6 +9,7 @@
 #include "base/shared_words.h"
 #include "engine/engine_names.h"
 #include "platform/file_names.h"
+#include "platform/format_text.h"
 #include "platform/prompter.h"
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr const char* kDefaultEngineFailed = "默认引擎加载失败，请重试!";
+constexpr const char* kConfiguredEngineFailed = "%s引擎没有应答，已放弃加载：\n%s";
 const char* SideKey(int side, const char* what) {
     static const std::string keys[2][2] = {{"BlkEnginePathName", "BlkProtocol"}, {"RedEnginePathName", "RedProtocol"}};
     return keys[side == SIDE_RED][std::string_view(what) == "Protocol"].c_str();
@@ -43,7 +45,13 @@ void CChessDoc::OnLoadDefaultEngines() {
         if (path.empty() || !platform::IsRegularFile(path)) continue;
         configuredFound = true;
         int index = -1;
-        ctrl.LoadEngine(side, settings.ReadSettingInt("Engines", SideKey(side, "Protocol"), 0), path, &index);
+        const int loaded =
+            ctrl.LoadEngine(side, settings.ReadSettingInt("Engines", SideKey(side, "Protocol"), 0), path, &index);
+        // A load given up for a quit is no failure to tell.
+        if (loaded == 0 && !g_bQuit)
+            platform::AskUser(
+                platform::FormatText(kConfiguredEngineFailed, side == SIDE_RED ? "红方" : "黑方", path.c_str()), {},
+                platform::Buttons::Ok, platform::Icon::Warning);
     }
     if (!configuredFound) {
         const std::string fast = folder + "Engines/tolv/tolv_x64";
@@ -56,7 +64,7 @@ void CChessDoc::OnLoadDefaultEngines() {
         }
         if ((!triedFast || ctrl.m_nRunning == 0) && platform::IsRegularFile(plain)) {
             ctrl.LoadEngine(SIDE_RED, PROTOCOL_UNKNOWN, plain, &index);
-            if (ctrl.m_nRunning == 0)
+            if (ctrl.m_nRunning == 0 && !g_bQuit)
                 platform::AskUser(kDefaultEngineFailed, {}, platform::Buttons::Ok, platform::Icon::Information);
         }
     }

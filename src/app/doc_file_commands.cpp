@@ -31,6 +31,13 @@ constexpr const char* kLeaveOnlineGame = "操作非法,如继续将强制关闭�
 
 constexpr const char* kSaveModified = "当前棋局尚未保存，是否保存？";
 
+// The time each side has used. An ended game's clocks are already back at zero for the next one;
+// its moves keep the times each side took.
+play::SideTimes UsedTimes(const CChessGame& game, const play::ClockValues& clock) {
+    if (g_nGameResult != RESULT_NONE) return play::MoveTimeTotals(game);
+    return {clock.used[1], clock.used[0]};
+}
+
 }  // namespace
 
 bool CChessDoc::SaveModified(bool closing) {
@@ -136,20 +143,22 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
     // A game played here and saved under a new name gets the header of the game being played;
     // a record read from a file keeps the header it was read with (its players, event and
     // opening, and the user's edits of them), as saving it again under its own name does, and a
-    // game from the game database keeps its players.
+    // game from the game database keeps its players. Carried on here, such a game names who
+    // played it on, the engine or the person, with the times the sides have used, as its
+    // automatic save does.
+    const play::ClockValues clock = m_clock.Values();
+    const play::SideTimes used = UsedTimes(game, clock);
+    const play::GamePlayers& played = m_flags.players;
     if (path != m_strRecordPath && !m_flags.gameFromFile && !m_bStoredGame) {
-        const play::ClockValues clock = m_clock.Values();
         play::HeaderPlayers players;
-        players.red = m_flags.players.Name(1);
-        players.black = m_flags.players.Name(0);
-        // An ended game's clocks are already back at zero for the next one; its moves keep the
-        // times each side took.
-        const bool ended = g_nGameResult != RESULT_NONE;
-        const play::SideTimes took = play::MoveTimeTotals(game);
-        players.redUsed = ended ? took.red : clock.used[1];
-        players.blackUsed = ended ? took.black : clock.used[0];
+        players.red = played.Name(1);
+        players.black = played.Name(0);
+        players.redUsed = used.red;
+        players.blackUsed = used.black;
         players.timeControl = clock;
         play::FillGameHeader(m_header, players, std::time(nullptr));
+    } else if (played.MovedHere(0) || played.MovedHere(1)) {
+        play::NameCarriedOnGame(m_header, played, used, clock);
     }
     // The writer walks a copy of the game, so the game stays at the ply the user is looking at.
     const bool saved = m_header.WriteFile(&game, path, m_bIccsPgn != 0, true) != 0;

@@ -25,6 +25,7 @@ PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
         // thread, which may be loading an engine meanwhile.
         sources.engineNames[side] = ctrl.CurrentPlayer(side).m_strName;
         sources.playedNames[side] = document.Flags().players.PlayedBy(side);
+        sources.movedHere[side] = document.Flags().players.MovedHere(side);
     }
     return sources;
 }

@@ -137,14 +137,19 @@ int CEngineCtrl::ReadLine(std::string& line) {
 }
 
 // A new game's "isready" is answered before the game's first search starts: an engine still
-// setting up would take the "go" late, on the clock. Only a quit ends the wait before its limit.
+// setting up would take the "go" late, on the clock. Only a quit, or the engine's end, ends the
+// wait before its limit.
 void CEngineCtrl::AwaitReady() {
-    const int p = PipeOfSide(m_nCmdSide);
+    const int side = m_nCmdSide;
+    const int p = PipeOfSide(side);
     if (p < 0 || !m_readyPending[p]) return;
     const std::uint64_t end = platform::TickCount64() + static_cast<std::uint64_t>(engine::engineTimings().readyWaitMs);
     std::string line;
     while (m_readyPending[p] && !g_bQuit && g_nCtrlState != kStateQuit && platform::TickCount64() < end) {
-        if (!ReadLine(line)) platform::SleepMs(1);
+        if (ReadLine(line)) continue;
+        // Gone: its loss is the next read's to report, with nothing to wait for.
+        if (!m_pipes[p].m_bRunning || PipeOfSide(side) != p) break;
+        platform::SleepMs(1);
     }
     m_readyPending[p] = false;
 }

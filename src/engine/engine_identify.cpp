@@ -64,6 +64,8 @@ EngineDialogue::EngineDialogue(Mode mode, int protocol, Channel channel) : m_mod
     m_id.protocol = protocol;
 }
 
+bool EngineDialogue::Ended() const { return m_channel.ended && m_channel.ended(); }
+
 void EngineDialogue::SetProtocol(int p) {
     if (m_id.protocol == 0) m_id.protocol = p;
 }
@@ -124,7 +126,7 @@ void EngineDialogue::RunBanner() {
         } else if (StartsWith(line, "engine init") || StartsWith(line, "info initstart") ||
                    StartsWith(line, "init start")) {
             // A slow engine announces its initialisation: give it time to finish.
-            for (int i = 0; i < t.initProgressRounds && !g_bQuit; ++i) {
+            for (int i = 0; i < t.initProgressRounds && !g_bQuit && !Ended(); ++i) {
                 SleepMs(t.initProgressWaitMs);
                 std::string next;
                 if (m_channel.read(next) && (StartsWith(next, "init ok") || StartsWith(next, "info initok") ||
@@ -230,6 +232,8 @@ bool EngineDialogue::RunAnswers() {
             if (!IsEchoOfHandshake(line)) idle = 0;
             if (Answer(line)) return m_id.protocol != PROTOCOL_UNKNOWN;
         } else {
+            // An engine that has ended will not answer: its load is given up at once.
+            if (Ended()) return false;
             ++idle;
             if (idle >= failPolls) return false;
             if (idle == t.handshakeRepeatPoll) SendHandshake();
@@ -254,9 +258,10 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     if (!m_probePipe.Start(full)) return 0;
     Wait(t.bannerWaitMs);
 
-    EngineDialogue dialogue(EngineDialogue::Mode::Add, PROTOCOL_UNKNOWN,
-                            {[this](const std::string& l) { WriteEngineRaw(l); },
-                             [this](std::string& l) { return ReadEngineRaw(l) != 0; }, [this] { Pump(); }});
+    EngineDialogue dialogue(
+        EngineDialogue::Mode::Add, PROTOCOL_UNKNOWN,
+        {[this](const std::string& l) { WriteEngineRaw(l); }, [this](std::string& l) { return ReadEngineRaw(l) != 0; },
+         [this] { Pump(); }, [this] { return !m_probePipe.m_bRunning; }});
     dialogue.RunBanner();
     dialogue.SendHandshake();
     int p = PROTOCOL_UNKNOWN;

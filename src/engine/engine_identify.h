@@ -31,6 +31,8 @@ public:
         std::function<void(const std::string&)> write;
         std::function<bool(std::string&)> read;  // one line without waiting; false when none
         std::function<void()> pump;
+        // The engine has ended and said all it had to say: nothing more will come. May be empty.
+        std::function<bool()> ended;
     };
 
     // protocol: 0 to find it out; nonzero when the caller already knows it.
@@ -40,7 +42,8 @@ public:
     void RunBanner();
     // "uci" or "ucci" for a known protocol, both ("ucci" first) for an unknown one.
     void SendHandshake();
-    // The answer loop; true when the engine identified itself with a protocol.
+    // The answer loop; true when the engine identified itself with a protocol. It gives up at
+    // once when the engine ends or the program quits.
     bool RunAnswers();
     // One answer line; true when the engine counts as identified.
     bool Answer(const std::string& line);
@@ -53,6 +56,7 @@ public:
     bool AnnouncedMultipleInit() const { return m_multipleInit; }
 
 private:
+    bool Ended() const;
     void SetProtocol(int p);
     void SplitBy(const std::string& line);
     void TakeIdName(const std::string& rest);

@@ -33,6 +33,9 @@ bool LoadChosenEngines(CEngineCtrl& ctrl, const EngineChoice& choice, const Engi
         const int state = g_nCtrlState;
         const int used = ctrl.LoadEngine(side, red ? choice.redProtocol : choice.blackProtocol, path, nullptr);
         g_nCtrlState = state;
+        // Closed while the engine loaded: the close goes on at once, with no box to answer and
+        // no further engine to start.
+        if (g_bQuit) break;
         if (!used) {
             platform::AskUser(
                 platform::FormatText("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。",

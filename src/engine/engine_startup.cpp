@@ -49,7 +49,8 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     std::string full = EngineFullPath(m_folder, path);
     std::string rel = EngineListPath(m_folder, full);
     const int known = EngineIndexOfPath(rel);
-    if (!platform::IsRegularFile(full)) return 0;
+    // A program that quits starts no engine: the shutdown ends those it has.
+    if (!platform::IsRegularFile(full) || g_bQuit) return 0;
 
     StopTimers();
     m_nCmdSide = side;
@@ -76,9 +77,10 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
         p = PROTOCOL_UNKNOWN;
     } else {
         m_nRunning |= 1 << n;
-        EngineDialogue dialogue(EngineDialogue::Mode::Load, p,
-                                {[this](const std::string& l) { SendCommand(l); },
-                                 [this](std::string& l) { return ReadLine(l) != 0; }, [this] { Pump(); }});
+        EngineDialogue dialogue(
+            EngineDialogue::Mode::Load, p,
+            {[this](const std::string& l) { SendCommand(l); }, [this](std::string& l) { return ReadLine(l) != 0; },
+             [this] { Pump(); }, [this, n] { return !m_pipes[n].m_bRunning; }});
         if (p == PROTOCOL_UNKNOWN) {
             Wait(t.bannerWaitMs);
             dialogue.RunBanner();
@@ -124,6 +126,9 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
         m_nRunning &= ~(1 << n);
         m_pipeUser[n] = -1;
         ChangePlayers([n](std::array<CPlayer, 2>& cur) { cur[n].m_nPipeIndex = -1; });
+        // An engine that ended during its load is no lost engine to load again: the caller tells
+        // of the failed load.
+        (side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost) = 0;
     }
     if (outIndex) *outIndex = slot;
 

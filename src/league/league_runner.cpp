@@ -741,8 +741,10 @@ void LeagueRunner::GiveBackUserPlay() {
     c.m_nStepTime = m_user.stepTime;
     c.m_nByoTime = m_user.byoTime;
     c.m_nIncrement = m_user.increment;
+    // The counters are the user's next game's; the displays go on showing the game on the board,
+    // the league's last, until the user starts another.
     c.ResetGameClocks();
-    c.UpdateDisplays();
+    c.HoldDisplays();
     if (m_p.services.showTimeControl)
         m_p.services.showTimeControl(c.ShowTimeControl(GoPosition{m_p.game.m_nLastPly, m_p.game.m_nSide}));
 

@@ -4,14 +4,6 @@
 
 namespace play {
 
-void GamePlayers::NewGame() {
-    std::lock_guard lock(m_lock);
-    for (int side : {0, 1}) {
-        m_engine[side].clear();
-        m_given[side].clear();
-    }
-}
-
 namespace {
 
 // What a record names a side it does not name.
@@ -19,10 +11,21 @@ constexpr std::string_view kNoName[2] = {"BlkPly", "RedPly"};
 
 }  // namespace
 
+bool NamesNobody(int sideIndex, const std::string& name) { return name.empty() || name == kNoName[sideIndex & 1]; }
+
+void GamePlayers::NewGame() {
+    std::lock_guard lock(m_lock);
+    for (int side : {0, 1}) {
+        m_engine[side].clear();
+        m_given[side].clear();
+        m_moved[side] = false;
+    }
+}
+
 void GamePlayers::SetGivenNames(const std::string& red, const std::string& black) {
     std::lock_guard lock(m_lock);
-    m_given[1] = red == kNoName[1] ? std::string() : red;
-    m_given[0] = black == kNoName[0] ? std::string() : black;
+    m_given[1] = NamesNobody(1, red) ? std::string() : red;
+    m_given[0] = NamesNobody(0, black) ? std::string() : black;
 }
 
 void GamePlayers::EnginePlayed(int sideIndex, const std::string& engineName) {
@@ -45,6 +48,24 @@ std::string GamePlayers::EngineOf(int sideIndex) const {
 std::string GamePlayers::Name(int sideIndex) const {
     const std::string played = PlayedBy(sideIndex);
     return played.empty() ? kHumanPlayerName : played;
+}
+
+void GamePlayers::Moved(int sideIndex) {
+    std::lock_guard lock(m_lock);
+    m_moved[sideIndex & 1] = true;
+}
+
+bool GamePlayers::MovedHere(int sideIndex) const {
+    std::lock_guard lock(m_lock);
+    return m_moved[sideIndex & 1];
+}
+
+std::string GamePlayers::NameBeside(int sideIndex, const std::string& headerName) const {
+    const int side = sideIndex & 1;
+    std::lock_guard lock(m_lock);
+    if (!m_engine[side].empty()) return m_engine[side];
+    if (!m_moved[side] || !NamesNobody(side, headerName)) return headerName;
+    return kHumanPlayerName;
 }
 
 }  // namespace play

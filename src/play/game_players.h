@@ -29,10 +29,25 @@ public:
     // The side's player for the record header.
     std::string Name(int sideIndex) const;
 
+    // A move was played for the side here, by whoever played it.
+    void Moved(int sideIndex);
+    // Whether a move has been played for the side here since the game came (a game read from a
+    // record file and carried on).
+    bool MovedHere(int sideIndex) const;
+    // The side's player for the kept header of a record carried on here: the engine that played
+    // the side, else the name the header gives it, else the person at the board. A side nobody
+    // played here keeps the header's name.
+    std::string NameBeside(int sideIndex, const std::string& headerName) const;
+
 private:
     mutable std::mutex m_lock;
     std::string m_engine[2];
     std::string m_given[2];
+    bool m_moved[2] = {false, false};
 };
+
+// Whether a record's name for the side (1 red, 0 black) names nobody: empty, or the "RedPly" or
+// "BlkPly" a record with one name only holds for the other.
+bool NamesNobody(int sideIndex, const std::string& name);
 
 }  // namespace play

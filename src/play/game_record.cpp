@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/local_time.h"
 #include "platform/safe_file_writer.h"
+#include "play/game_players.h"
 #include "play/text_format.h"
 #include "play/verdict_texts.h"
 
@@ -73,14 +74,30 @@ std::string TimeControlText(const ClockValues& s) {
     }
 }
 
+namespace {
+
+void SetUsedTimes(CChessRecord& header, int redUsed, int blackUsed) {
+    header.m_strBlackTime = FormatText("%.3f", blackUsed / 1000.0);
+    header.m_strRedTime = FormatText("%.3f", redUsed / 1000.0);
+}
+
+}  // namespace
+
 void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::time_t now) {
     header.Clear();
     header.m_strDate = platform::LocalTime("%Y.%m.%d", now);
     header.m_strRed = players.red;
     header.m_strBlack = players.black;
-    header.m_strBlackTime = FormatText("%.3f", players.blackUsed / 1000.0);
-    header.m_strRedTime = FormatText("%.3f", players.redUsed / 1000.0);
+    SetUsedTimes(header, players.redUsed, players.blackUsed);
     header.m_strTimeControl = TimeControlText(players.timeControl);
+}
+
+void NameCarriedOnGame(CChessRecord& header, const GamePlayers& players, const SideTimes& used,
+                       const ClockValues& clock) {
+    header.m_strRed = players.NameBeside(1, header.m_strRed);
+    header.m_strBlack = players.NameBeside(0, header.m_strBlack);
+    SetUsedTimes(header, used.red, used.black);
+    if (header.m_strTimeControl.empty()) header.m_strTimeControl = TimeControlText(clock);
 }
 
 GameAutoSaver::GameAutoSaver(std::string logFolder) : m_folder(std::move(logFolder)) {}

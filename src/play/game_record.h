@@ -45,6 +45,15 @@ struct HeaderPlayers {
 // TimeControl for the game being played.
 void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::time_t now);
 
+class GamePlayers;
+
+// The header a record keeps (read from a file, or saved before) once the game was carried on
+// here: Red and Black name who played each side on, the engine or the person, where the header
+// names nobody or an engine played it (GamePlayers::NameBeside); RedTime and BlackTime are the
+// times used; an empty TimeControl becomes the clock's. The rest stays as it was.
+void NameCarriedOnGame(CChessRecord& header, const GamePlayers& players, const SideTimes& used,
+                       const ClockValues& clock);
+
 // Saves the running game as PGN in the LOG folder after each move. Each game gets a file of its
 // own, named by the local time of its first save ("%Y.%m.%d %H.%M.%S.pgn"); a name already
 // taken (two games within one second, or a file left from before) gets " (2)", " (3)", ...

@@ -568,6 +568,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
         g_nCtrlState = kStateIdle;
     }
 
+    m_p.flags.players.Moved(moverIndex);
     NoteEnginePlayer(moverIndex, relayedIn);
     ChooseCommandSide();
     m_p.engines.AppendPositionMove(move16, m_p.controller.cmdSide);

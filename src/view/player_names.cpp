@@ -21,9 +21,11 @@ std::string EngineOrHumanName(const PlayerNameSources& s, int side) {
 }
 
 // A record's side: its header's name, unless a player of this program has played the side since
-// (an engine, the LAN peer).
+// (an engine, the LAN peer, or the person where the header names nobody).
 std::string RecordSideName(const PlayerNameSources& s, int side) {
-    return s.playedNames[side].empty() ? s.headerNames[side] : s.playedNames[side];
+    if (!s.playedNames[side].empty()) return s.playedNames[side];
+    if (s.movedHere[side] && play::NamesNobody(side, s.headerNames[side])) return s.humanName;
+    return s.headerNames[side];
 }
 
 // A GBK character: a byte above 0x80 starts a two-byte one.

@@ -21,6 +21,8 @@ struct PlayerNameSources {
     std::string engineNames[2];
     // Who played the side in this game so far (the engine, the LAN peer); empty for the person.
     std::string playedNames[2];
+    // A move was played for the side here (a record carried on).
+    bool movedHere[2] = {};
     std::string humanName = play::kHumanPlayerName;
 };
 

@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -486,6 +488,51 @@ TEST_F(LoadEngineTest, AnEngineThatNeverGetsReadyIsGivenUpWithinTheLoadsBound) {
     g_bQuit = 0;
     const Lines heard = TestFolder::received(second);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "uci"), 1);
+}
+
+// Runs the call on a thread of its own and waits for it as long as an engine may hang; a call
+// still waiting then is ended as a quit ends it, and counts as one that did not end by itself.
+bool EndsByItself(const std::function<void()>& call) {
+    std::future<void> done = std::async(std::launch::async, call);
+    if (done.wait_for(kEngineHang) == std::future_status::ready) return true;
+    g_bQuit = 1;
+    done.wait();
+    g_bQuit = 0;
+    return false;
+}
+
+// An engine that ends while it is waited for is waited for no longer, however long the wait's own
+// bound: one that exits at its load's "isready" is given up at once (the side stays free and the
+// program does not take it for a lost engine to load again), and one that exits at a new game's
+// "ucinewgame" ends the wait for that game's "readyok".
+TEST_F(LoadEngineTest, AnEngineThatEndsIsWaitedForNoLonger) {
+    engine::EngineTimings& t = engine::engineTimings();
+    t.identifyLimitMs = 3600000;
+    t.loadIdleFailPolls = 1000000;
+    t.readyWaitMs = 3600000;
+    const std::string atLoad =
+        folder.addFakeEngine("engines/ends-at-load", "on uci\nsay id name Ender\nsay uciok\non isready\nexit 0\n");
+    {
+        CEngineCtrl ctrl(services());
+        int loaded = -1;
+        ASSERT_TRUE(EndsByItself([&] { loaded = ctrl.LoadEngine(SIDE_RED, PROTOCOL_UCI, atLoad, nullptr); }));
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+        EXPECT_EQ(ctrl.m_nRunning, 0);
+        EXPECT_EQ(g_bRedEngineLost, 0);
+        expectReaped(atLoad);
+    }
+
+    const std::string atNewGame =
+        folder.addFakeEngine("engines/ends-at-new-game",
+                             "on uci\nsay id name Ender\nsay uciok\non isready\nsay readyok\non ucinewgame\nexit 0\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, PROTOCOL_UCI, atNewGame, nullptr), PROTOCOL_UCI);
+    ctrl.NewGame();
+    ctrl.NewGame();  // the first after start announces nothing; this one asks "isready"
+    ctrl.m_nCmdSide = SIDE_BLACK;
+    EXPECT_TRUE(EndsByItself([&] { ctrl.AwaitReady(); }));
+    expectReaped(atNewGame);
 }
 
 // An engine that lists 200,000 options before "uciok" is read at full speed and loaded.

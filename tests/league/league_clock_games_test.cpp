@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -86,7 +87,8 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
 
 // The user plays on 28 minutes and 260 s a step with an engine loaded for red and a person
 // named for black; a league on one minute runs to its end. Then the user's next game is the
-// user's again: the clock, the engine, the players.
+// user's again: the clock, the engine, the players. Until the user starts it, the clocks show the
+// league's last game, which stays on the board.
 TEST_F(LeagueGameTest, AfterTheLeagueTheUsersClockEnginesAndSidesComeBack) {
     WriteOpenings({kRookMate});
     Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
@@ -114,6 +116,10 @@ TEST_F(LeagueGameTest, AfterTheLeagueTheUsersClockEnginesAndSidesComeBack) {
         cur[1].m_nType = PLAYER_HUMAN;
     });
     const std::string usersEngine = ctrl.CurrentPlayer(1).m_strName;
+    std::array<std::string, 2> shownAtResult;
+    onResult = [&] {
+        for (int s = 0; s < 2; ++s) shownAtResult[s] = clocks.m_display[s].Text();
+    };
     doc->StartControlThread();
     Ask(9);
     ASSERT_TRUE(PumpUntil([&] { return runner->Running(); })) << Questions();
@@ -123,8 +129,17 @@ TEST_F(LeagueGameTest, AfterTheLeagueTheUsersClockEnginesAndSidesComeBack) {
     ASSERT_EQ(GameFiles(league::kRoundRobinFolder).size(), 2u);
 
     // At the league's end and again in the user's new game (文件 > 新建).
-    for (const char* when : {"at the league's end", "in the new game"}) {
-        SCOPED_TRACE(when);
+    for (const bool atTheEnd : {true, false}) {
+        SCOPED_TRACE(atTheEnd ? "at the league's end" : "in the new game");
+        for (int s = 0; s < 2; ++s) {
+            if (!atTheEnd) {
+                EXPECT_EQ(clocks.m_display[s].Text(), "00:28:00") << s;
+                continue;
+            }
+            // The league's last game on its one minute a side, as its end left the clocks.
+            EXPECT_EQ(clocks.m_display[s].Text(), shownAtResult[s]) << s;
+            EXPECT_NE(clocks.m_display[s].Text(), "00:28:00") << s;
+        }
         EXPECT_EQ(clocks.m_nTimeMode, TM_BASE);
         EXPECT_EQ(clocks.m_nBaseTime, 28 * 60000);
         EXPECT_EQ(clocks.m_nStepTime, 260000);

@@ -7,6 +7,7 @@
 
 #include "common/temp_folder.h"
 #include "core/records/record.h"
+#include "play/game_players.h"
 #include "play/text_format.h"
 #include "play/verdict_texts.h"
 #include "play_fixtures.h"
@@ -95,6 +96,52 @@ TEST(GameRecord, TimeControlAndHeader) {
     EXPECT_EQ(header.m_strRedTime, "61.500");
     EXPECT_EQ(header.m_strBlackTime, "0.002");
     EXPECT_EQ(header.m_strTimeControl, "*5");
+}
+
+// A record carried on here keeps its header but names who played on, with the times used: the
+// engine before any name; the person where the record names nobody; the record's own name for a
+// side the person played; a side nobody played keeps what the record says.
+TEST(GameRecord, ACarriedOnRecordNamesWhoPlayedOnWithTheTimes) {
+    struct Case {
+        const char* name;
+        const char* red;
+        const char* black;
+        const char* redEngine;  // played red here
+        bool personMovedBlack;
+        const char* timeControl;
+        const char* namedRed;
+        const char* namedBlack;
+        const char* keptTimeControl;
+    };
+    const Case cases[] = {
+        {"a record of nobody, engine against person", "RedPly", "BlkPly", "Fairy", true, "", "Fairy", "Player", "*5"},
+        {"a record of nobody, black unplayed", "", "BlkPly", "Fairy", false, "", "Fairy", "BlkPly", "*5"},
+        {"a named record carried on by hand", "Xu", "Lu", "", true, "10+0+20 0", "Xu", "Lu", "10+0+20 0"},
+        {"a named record, the engine took red", "Xu", "Lu", "Fairy", true, "", "Fairy", "Lu", "*5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePlayers players;
+        players.NewGame();
+        players.SetGivenNames(c.red, c.black);
+        if (*c.redEngine) {
+            players.Moved(1);
+            players.EnginePlayed(1, c.redEngine);
+        }
+        if (c.personMovedBlack) players.Moved(0);
+        CChessRecord header;
+        header.m_strEvent = "kept";
+        header.m_strRed = c.red;
+        header.m_strBlack = c.black;
+        header.m_strTimeControl = c.timeControl;
+        NameCarriedOnGame(header, players, {61500, 2}, {2, 5000});
+        EXPECT_EQ(header.m_strRed, c.namedRed);
+        EXPECT_EQ(header.m_strBlack, c.namedBlack);
+        EXPECT_EQ(header.m_strRedTime, "61.500");
+        EXPECT_EQ(header.m_strBlackTime, "0.002");
+        EXPECT_EQ(header.m_strTimeControl, c.keptTimeControl);
+        EXPECT_EQ(header.m_strEvent, "kept");
+    }
 }
 
 class AutoSaveTest : public ::testing::Test {

@@ -81,18 +81,32 @@ TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngine
 }
 
 // A record carried on in the program: a side an engine has played since (or the LAN peer) is
-// theirs, during the game and after its end; a side nobody here played keeps the record's name.
+// theirs, during the game and after its end; a side the person played is the person's where the
+// record names nobody; a side nobody here played keeps the record's name.
 TEST(PlayerNamesTest, ARecordsSidePlayedHereNamesWhoPlayedIt) {
     struct Case {
         const char* name;
         const char* playedBlack;
         const char* playedRed;
+        bool personPlayedOn;  // for both sides, where no engine did
+        const char* headerBlack;
+        const char* headerRed;
         PlayerNames shown;
     };
     const Case cases[] = {
-        {"nobody played on", "", "", {"HeaderBlack", "HeaderRed"}},
-        {"red's engine played on", "", "RedEngine", {"HeaderBlack", "RedEngine"}},
-        {"both engines played on", "BlackEngine", "RedEngine", {"BlackEngine", "RedEngine"}},
+        {"nobody played on", "", "", false, "HeaderBlack", "HeaderRed", {"HeaderBlack", "HeaderRed"}},
+        {"red's engine played on", "", "RedEngine", false, "HeaderBlack", "HeaderRed", {"HeaderBlack", "RedEngine"}},
+        {"both engines played on",
+         "BlackEngine",
+         "RedEngine",
+         false,
+         "HeaderBlack",
+         "HeaderRed",
+         {"BlackEngine", "RedEngine"}},
+        {"the person played on a named record", "", "", true, "HeaderBlack", "HeaderRed", {"HeaderBlack", "HeaderRed"}},
+        {"the person played on a record of nobody", "", "", true, "BlkPly", "RedPly", {"Player", "Player"}},
+        {"nobody played on a record of nobody", "", "", false, "BlkPly", "", {"BlkPly", ""}},
+        {"the person and red's engine played on", "", "RedEngine", true, "", "RedPly", {"Player", "RedEngine"}},
     };
     for (const Case& c : cases) {
         for (const int sides : {0, SIDE_BOTH}) {  // at the end and during the game
@@ -100,6 +114,9 @@ TEST(PlayerNamesTest, ARecordsSidePlayedHereNamesWhoPlayedIt) {
             s.gameFromFile = true;
             s.playedNames[0] = c.playedBlack;
             s.playedNames[1] = c.playedRed;
+            s.headerNames[0] = c.headerBlack;
+            s.headerNames[1] = c.headerRed;
+            s.movedHere[0] = s.movedHere[1] = c.personPlayedOn;
             EXPECT_EQ(BottomLayoutNames(s), c.shown) << c.name << " " << sides;
             EXPECT_EQ(SideLayoutNames(s), c.shown) << c.name << " " << sides;
         }

@@ -133,5 +133,6 @@ private:
     platform::InstanceChannel m_channel;  // declared last: its thread ends before the gate goes
     bool m_shutDown = false;
     bool m_starting = false;
+    bool m_loadingEngines = false;  // start-up loads the default engines
     bool m_closeRequested = false;
 };

@@ -287,7 +287,7 @@ void CEngineManageDlg::OnLoadSide(int side) {
                                                    p.m_strName.c_str(), p.m_strAuthor.c_str(), p.m_strCopyright.c_str(),
                                                    p.m_strUser.c_str()),
                               {}, platform::Buttons::Ok, platform::Icon::Information);
-        } else {
+        } else if (!g_bQuit) {  // a load given up for a quit is no failure to tell
             platform::AskUser(platform::FormatText(
                                   Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(),
                                   chosen.path.c_str()),

@@ -1,23 +1,32 @@
 // Engines that fail the user in the whole program: one that dies at every search is loaded again
 // once, then left out with the failure in the caption, and the user plays on with another engine.
+// Closing the window while the program waits for an engine that stalls, floods or ends takes
+// effect at once, not when the wait's bound runs out, and leaves no engine process; a load given
+// up by itself tells the user which engine did not answer.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
+#include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/child_pids.h"
 #include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
+#include "engine/engine_load_choice.h"
 #include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
@@ -106,4 +115,173 @@ TEST_F(EngineFaultsTest, AnAnalysingEngineThatDiesForGoodLeavesTheBoardToTheUser
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }, 30s)) << "and the next one";
 }
 
+}  // namespace
+
+namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_wait_close {
+
+using namespace std::chrono_literals;
+using shell_test::PumpUntil;
+using Clock = std::chrono::steady_clock;
+
+// Each wait is given this bound here: a close that waited for it would come far too late.
+constexpr std::chrono::milliseconds kWaitBound = 90s;
+
+const char* const kNeverReady = "on uci\nsay id name Stall\nsay uciok\n";
+const char* const kFloodsOptions =
+    "on uci\nsay id name Flood\nflood 200000 option name Switch type check default false\nsay uciok\n";
+const char* const kEndsAtIsReady = "on uci\nsay id name Ender\nsay uciok\non isready\nexit 0\n";
+// Ready at its load; a new game's set-up holds it for an hour, and a search gets no answer.
+const char* const kStallsAtNewGame =
+    "on uci\nsay id name Sleeper\nsay uciok\non isready\nsay readyok\non ucinewgame\nsleep 3600000\n";
+const char* const kNeverAnswers = "on uci\nsay id name Thinker\nsay uciok\non isready\nsay readyok\n";
+
+bool Heard(const std::string& engine, const std::string& line) {
+    const std::vector<std::string> heard = TestFolder::received(engine);
+    return std::find(heard.begin(), heard.end(), line) != heard.end();
+}
+
+class EngineWaitCloseTest : public ShellFixture {
+protected:
+    EngineWaitCloseTest() {
+        engine::EngineTimings& t = engine::engineTimings();
+        t.identifyLimitMs = static_cast<int>(kWaitBound.count());
+        t.loadIdleFailPolls = 1000000;
+        t.readyWaitMs = static_cast<int>(kWaitBound.count());
+    }
+
+    // The user closes the main window as soon as the condition holds, also while start-up runs.
+    void CloseWhen(std::function<bool()> condition) {
+        poll = std::make_unique<QTimer>();
+        poll->setInterval(5);
+        QObject::connect(poll.get(), &QTimer::timeout, [this, condition] {
+            if (!app || !app->Frame() || !app->Frame()->windowHandle() || !condition()) return;
+            poll->stop();
+            closedAt = Clock::now();
+            // As the window manager's close button asks it.
+            app->Frame()->windowHandle()->close();
+        });
+        poll->start();
+    }
+    // The close took effect long before the wait's bound, the program is down and every engine
+    // process with it.
+    void ExpectClosedAtOnce(const std::string& wait) {
+        ASSERT_TRUE(
+            PumpUntil([&] { return app->ShutDown(); }, std::chrono::duration_cast<std::chrono::seconds>(kWaitBound)))
+            << "the close never took effect";
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closedAt);
+        RecordProperty("close_ms_" + wait, static_cast<int>(took.count()));
+        EXPECT_LT(took, kWaitBound / 3) << "the close waited for the engine";
+        EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
+        EXPECT_EQ(g_pDoc, nullptr);
+        app.reset();
+    }
+    // What the user was told of an engine whose load was given up; empty when nothing.
+    std::string ToldOfAnEngineGivenUp() const {
+        const std::string words = Gbk("没有应答");
+        for (const platform::Question& question : prompter.Asked())
+            if (question.text.find(words) != std::string::npos) return question.text;
+        return {};
+    }
+    void ConfigureRedEngine(const std::string& path) {
+        SettingFile settings;
+        settings.WriteSettingString("Engines", "RedEnginePathName", path);
+        settings.WriteSettingInt("Engines", "RedProtocol", PROTOCOL_UCI);
+    }
+
+    std::unique_ptr<QTimer> poll;
+    Clock::time_point closedAt;
+};
+
+// The engine configured for red loads at start-up, the window already shown.
+TEST_F(EngineWaitCloseTest, ClosedWhileStartUpLoadsAnEngine) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* closeAtLine;
+        bool endsByItself;
+    };
+    for (const Case& c :
+         {Case{"never-ready", kNeverReady, "isready", false}, Case{"floods-options", kFloodsOptions, "uci", false},
+          Case{"ends-at-isready", kEndsAtIsReady, "isready", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string engine = folder.addFakeEngine(std::string("engines/") + c.name, c.script);
+        ConfigureRedEngine(engine);
+        const std::size_t asked = prompter.Asked().size();
+        CloseWhen([engine, line = std::string(c.closeAtLine)] { return Heard(engine, line); });
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(ExpectClosedAtOnce(c.name));
+        // An engine that ended may have been given up before the close: then the user was told.
+        if (!c.endsByItself) {
+            EXPECT_EQ(prompter.Asked().size(), asked) << "a close is no failure to report";
+        }
+        EndMainLoop();
+        ResetSharedWords();
+    }
+}
+
+// Without a close, a configured engine that never gets ready is given up at its bound, and the
+// user is told which one.
+TEST_F(EngineWaitCloseTest, AStartUpLoadGivenUpNamesTheEngine) {
+    engine::engineTimings().identifyLimitMs = 500;
+    const std::string engine = folder.addFakeEngine("engines/never-ready", kNeverReady);
+    ConfigureRedEngine(engine);
+    Start();
+    const std::string told = ToldOfAnEngineGivenUp();
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.find(engine), std::string::npos) << told;
+    EXPECT_NE(told.find(Gbk("红方")), std::string::npos) << told;
+    EXPECT_FALSE(Doc().Ctrl().IsEngineLoaded(1));
+}
+
+// The loading dialog's OK loads on the window thread, which serves the window meanwhile.
+TEST_F(EngineWaitCloseTest, ClosedWhileTheChosenEngineLoads) {
+    const std::string engine = folder.addFakeEngine("engines/never-ready", kNeverReady);
+    Start();
+    const std::size_t asked = prompter.Asked().size();
+    CloseWhen([engine] { return Heard(engine, "isready"); });
+    EngineChoice choice;
+    choice.redPath = engine;
+    choice.redProtocol = PROTOCOL_UCI;
+    EXPECT_FALSE(LoadChosenEngines(app->Document()->Ctrl(), choice));
+    EXPECT_EQ(prompter.Asked().size(), asked) << "a close is no failure to report";
+    ASSERT_NO_FATAL_FAILURE(ExpectClosedAtOnce("chosen"));
+}
+
+// The control thread waits for the engine: for the "readyok" of a new game before its first
+// search, and for the answer of a search the engine never gives.
+TEST_F(EngineWaitCloseTest, ClosedWhileTheControlThreadWaitsForTheEngine) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool newGameFirst;
+    };
+    for (const Case& c : {Case{"ready", kStallsAtNewGame, true}, Case{"answer", kNeverAnswers, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string engine = folder.addFakeEngine(std::string("engines/") + c.name, c.script);
+        Start();
+        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCI, engine, nullptr), 0);
+        if (c.newGameFirst) {
+            app->Frame()->OnCommand(ID_FILE_NEW);
+            ASSERT_TRUE(PumpUntil([&] { return Heard(engine, "ucinewgame"); }));
+        }
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = SIDE_RED;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_RED; }));
+        if (!c.newGameFirst) {
+            ASSERT_TRUE(PumpUntil([] { return g_bEngineThinking != 0; }));
+        }
+        CloseWhen([] { return true; });
+        ASSERT_NO_FATAL_FAILURE(ExpectClosedAtOnce(c.name));
+        EndMainLoop();
+        ResetSharedWords();
+    }
+}
+
+}  // namespace engine_wait_close
 }  // namespace

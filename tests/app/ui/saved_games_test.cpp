@@ -22,6 +22,7 @@
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "platform/command_ids.h"
+#include "platform/format_text.h"
 #include "play/game_record.h"
 #include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
@@ -33,6 +34,7 @@ namespace {
 namespace saved_games_test {
 
 using shell_test::PumpUntil;
+using namespace std::chrono_literals;
 
 // Black to move with its king held on d9 by red's rooks on a8 and b7: its pawn moves, and red's
 // rook mates on rank 9.
@@ -193,6 +195,56 @@ TEST_F(SavedGamesTest, ARecordCarriedOnByHandKeepsItsPlayersInTheAutomaticSave) 
     ASSERT_NO_FATAL_FAILURE(PlayersOf(AutoSaved().front().string(), red, black));
     EXPECT_EQ(red, header.m_strRed);
     EXPECT_EQ(black, header.m_strBlack);
+}
+
+// A record that names nobody (its event alone gives it a title, and the reader names the sides
+// "RedPly" and "BlkPly"), carried on from its position by an engine on each side or by the person
+// against an engine to the engine's mate, and saved by hand under its own name: the board names
+// who played as the game ends, and the file, opened again after a restart, names them with the
+// time each side took.
+TEST_F(SavedGamesTest, ARecordOfNobodyCarriedOnAndSavedByHandNamesWhoPlayedWithTheirTimes) {
+    SettingFile().WriteSettingInt("ChessRule", "AutoRule", 0);
+    for (const bool enginePlaysBlack : {true, false}) {
+        SCOPED_TRACE(enginePlaysBlack ? "an engine on each side" : "the person against the engine");
+        const std::string path = folder.file(enginePlaysBlack ? "engines.pgn" : "person.pgn");
+        folder.write(std::filesystem::path(path).filename().string(),
+                     std::string("[Event \"Endgame\"]\r\n[FEN \"") + kKingHeld + "\"]\r\n*\r\n");
+        Start();
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        ASSERT_EQ(Doc().m_header.m_strRed, "RedPly");
+        ASSERT_EQ(Doc().m_header.m_strBlack, "BlkPly");
+        ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+        ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
+        ASSERT_TRUE(PumpUntil([] { return g_nEngineSideRequest == 0; }));
+        if (enginePlaysBlack) {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = SIDE_BLACK;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
+        ASSERT_EQ(g_nGameResult, RESULT_REDWIN);
+        const std::string engine = Doc().Ctrl().m_cur[1].m_strName;
+        const PlayerNames players{enginePlaysBlack ? Doc().Ctrl().m_cur[0].m_strName : "Player", engine};
+        EXPECT_TRUE(PumpUntil([&] { return View().ShownNames() == players; }, 20s))
+            << "as the game ends: " << View().ShownNames().black << " " << View().ShownNames().red;
+        const play::SideTimes took = play::MoveTimeTotals(Doc().Game());
+
+        app->Frame()->OnCommand(ID_FILE_SAVE);  // 文件 > 保存, under the record's own name
+        Stop();
+        Start();
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        const Kept read = KeptOf(Doc().Game(), Doc().m_header, g_nGameResult);
+        EXPECT_EQ(read.red, players.red);
+        EXPECT_EQ(read.black, players.black);
+        EXPECT_EQ(read.redTime, platform::FormatText("%.3f", took.red / 1000.0));
+        EXPECT_EQ(read.blackTime, platform::FormatText("%.3f", took.black / 1000.0));
+        EXPECT_EQ(read.moves.size(), 2u);
+        EXPECT_EQ(Doc().m_header.m_strEvent, "Endgame") << "the rest of the record's header stays";
+        EXPECT_TRUE(PumpUntil([&] { return View().ShownNames() == players; }, 20s))
+            << "opened again: " << View().ShownNames().black << " " << View().ShownNames().red;
+        Stop();
+    }
 }
 
 // With the last game restored at start: a game played and annotated but never saved comes back
