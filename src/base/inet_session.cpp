@@ -1,6 +1,7 @@
 #include "base/inet_session.h"
 
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/http_get.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
@@ -152,10 +153,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     if (m_file.is_open()) {
         m_file.close();
         std::error_code ignored;
-        if (complete) {
-            std::filesystem::rename(m_partPath, *platform::ToOsPath(file), ignored);
-            complete = !ignored;
-        }
+        if (complete) complete = platform::ReplaceByRename(m_partPath, *platform::ToOsPath(file));
         if (!complete) std::filesystem::remove(m_partPath, ignored);
     }
     m_bComplete = complete;

@@ -3,19 +3,25 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "base/program_folder.h"
 #include "platform/file_names.h"
+#include "platform/own_file_reader.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
 
 // The newest entries kept; an older book is checked again at its next opening.
 constexpr std::size_t kMostEntries = 200;
+
+// The longest line an entry makes: five numbers of at most 20 characters each (a sign and 19
+// digits, or 20 digits), the longer verdict and six separators. A list larger than the entries
+// kept make is no list this program wrote, and is not read.
+constexpr std::size_t kLongestLine = 5 * 20 + 7 + 6;
+constexpr std::size_t kLargestList = kMostEntries * kLongestLine;
 
 constexpr const char* kSound = "sound";
 constexpr const char* kDamaged = "damaged";
@@ -56,13 +62,17 @@ std::string EntryLine(const Entry& entry) {
     return out.str();
 }
 
-// The kept entries, oldest first; a line that is not an entry is dropped.
+// The kept entries, oldest first; a line that is not an entry is dropped. The list is read at
+// start-up on the window's thread, so what stands under its name is not trusted: a FIFO, a
+// device or a list too large to be one is passed over, and the books are checked as if no
+// verdict were kept.
 std::vector<Entry> ReadEntries() {
     std::vector<Entry> entries;
     const std::optional<std::string> list = ListFile();
     const std::optional<std::filesystem::path> file = list ? platform::ToOsPath(*list) : std::nullopt;
     if (!file) return entries;
-    std::ifstream in(*file);
+    const platform::OwnFileContents contents = platform::ReadOwnFile(*file, kLargestList);
+    std::istringstream in(contents.bytes);
     for (std::string line; std::getline(in, line);)
         if (const std::optional<Entry> entry = ParsedEntry(line)) entries.push_back(*entry);
     return entries;

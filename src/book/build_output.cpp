@@ -12,6 +12,7 @@
 #include "book/book_check_memory.h"
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
+#include "platform/file_replacement.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -98,6 +99,14 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
             return false;
         case OutputClaim::Outcome::Failed:
             return false;
+    }
+    // A device, FIFO or folder at the name is refused before the run, which could take minutes,
+    // rather than at the rename that ends it.
+    const std::optional<std::filesystem::path> osTarget = builder::OsPath(gbkTarget);
+    if (const std::optional<std::string> why = osTarget ? platform::WhyNotReplaceable(*osTarget) : std::nullopt) {
+        *error = *why;
+        m_claim.Release();
+        return false;
     }
     RemoveLeftTemporaries(gbkTarget);
     const std::optional<std::string> temporary = CreateTemporary(gbkTarget, error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_range_lock.h"
+#include "platform/file_replacement.h"
 
 namespace platform {
 namespace {
@@ -188,6 +189,8 @@ bool fileHasReadOnlyAttribute(const std::string& path) {
 int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int renameFile(const std::string& from, const std::string& to) {
+    // Only a regular file is replaced (see file_replacement.h): anything else is not permitted.
+    if (WhyNotReplaceable(to)) return EPERM;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -81,7 +81,7 @@ struct FileStatus {
 std::optional<FileStatus> fileStatus(const std::string& path);
 // True when nobody may write the file by its permission bits (the Windows read-only attribute).
 bool fileHasReadOnlyAttribute(const std::string& path);
-// Both return 0 or errno.
+// Both return 0 or errno. A rename replaces a regular file at `to` and nothing else (EPERM).
 int removeFile(const std::string& path);
 int renameFile(const std::string& from, const std::string& to);
 // Creates an empty file with a unique name that starts with prefix in the system's temporary
