@@ -27,7 +27,8 @@ TEST(FileReplacement, ARegularFileOrAFreeNameTakesTheNewFile) {
     const Case cases[] = {
         {"a free name", [](const fs::path&) {}},
         {"a regular file", [](const fs::path& at) { WriteBytes(at, "old"); }},
-        {"a link to a regular file", [](const fs::path& at) {
+        {"a link to a regular file",
+         [](const fs::path& at) {
              WriteBytes(at.string() + ".planted", "old");
              fs::create_symlink(at.string() + ".planted", at);
          }},
