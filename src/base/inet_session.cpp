@@ -4,6 +4,7 @@
 #include "platform/file_replacement.h"
 #include "platform/http_get.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 #include "platform/window_messages.h"
 
 #include <algorithm>
@@ -139,9 +140,8 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     };
     m_startTick = platform::TickCount64();
     std::chrono::milliseconds step{timeoutMs == kInetNoTimeout ? 0 : static_cast<std::int64_t>(timeoutMs)};
-    if (file.empty())
-        get.totalTimeout = step.count() > 0 ? std::min(step * kTextWaitSteps, std::chrono::milliseconds(kMaxTextWaitMs))
-                                            : std::chrono::milliseconds(kMaxTextWaitMs);
+    const std::chrono::milliseconds textLimit{platform::programTimings().web.textAnswerLimitMs};
+    if (file.empty()) get.totalTimeout = step.count() > 0 ? std::min(step * kTextWaitSteps, textLimit) : textLimit;
     platform::HttpGet::Outcome outcome = get.Run("http://" + host + "/" + object, step, kInetUserAgent);
 
     if (notFound) {

@@ -1,8 +1,5 @@
 #include "book/book_check_memory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "base/program_folder.h"
 #include "platform/file_names.h"
 #include "platform/own_file_reader.h"
+#include "platform/positioned_file.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -30,10 +28,6 @@ struct Entry {
     BookFileVersion version;
     bool sound = false;
 };
-
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
 
 std::optional<std::string> ListFile() {
     try {
@@ -83,13 +77,12 @@ bool SameFile(const BookFileVersion& a, const BookFileVersion& b) { return a.dev
 }  // namespace
 
 std::optional<BookFileVersion> SettledVersion(const std::string& file, const std::string& walFile) {
-    struct stat wal {};
-    if (!walFile.empty() && ::stat(walFile.c_str(), &wal) == 0 && wal.st_size != 0) return std::nullopt;
-    struct stat book {};
-    if (::stat(file.c_str(), &book) != 0) return std::nullopt;
-    return BookFileVersion{static_cast<std::uint64_t>(book.st_dev), static_cast<std::uint64_t>(book.st_ino),
-                           static_cast<std::int64_t>(book.st_size), Nanoseconds(book.st_mtim),
-                           Nanoseconds(book.st_ctim)};
+    if (!walFile.empty())
+        if (const std::optional<platform::FileStatus> wal = platform::fileStatus(walFile); wal && wal->size != 0)
+            return std::nullopt;
+    const std::optional<platform::FileStatus> book = platform::fileStatus(file);
+    if (!book) return std::nullopt;
+    return BookFileVersion{book->identity.device, book->identity.inode, book->size, book->modifiedNs, book->changedNs};
 }
 
 std::optional<bool> RememberedVerdict(const BookFileVersion& version) {
@@ -111,10 +104,4 @@ void RememberSound(const BookFileVersion& version) {
     if (const std::optional<std::string> list = ListFile()) platform::WriteFileSafely(*list, text);
 }
 
-bool StampModified(const std::string& file) {
-    // UTIME_OMIT keeps the access time; the modification time is the present, to the nanosecond.
-    timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    const timespec times[2] = {{0, UTIME_OMIT}, now};
-    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
-}
+bool StampModified(const std::string& file) { return platform::stampModifiedNow(file) == 0; }

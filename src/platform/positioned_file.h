@@ -75,6 +75,7 @@ bool fileExists(const std::string& path);
 struct FileStatus {
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;  // nanoseconds since 1970
+    std::int64_t changedNs = 0;   // the status change time, which no program can set
     FileIdentity identity;
 };
 // Nothing when there is no such file or it cannot be looked at.
@@ -87,5 +88,10 @@ int renameFile(const std::string& from, const std::string& to);
 // Creates an empty file with a unique name that starts with prefix in the system's temporary
 // folder (TMPDIR, else /tmp); answers its path, or "" with error set.
 std::string createTemporaryFile(const std::string& prefix, int& error);
+// The same beside other files: the path is pathPrefix and six characters of the file's own.
+std::string createUniqueFile(const std::string& pathPrefix, int& error);
+// Sets the file's modification time to the present to the nanosecond, keeping its access time;
+// 0 or errno.
+int stampModifiedNow(const std::string& path);
 
 }  // namespace platform
