@@ -32,6 +32,9 @@ failed=()
 # tests have run, so one run tells both.
 echo "==== $(date +%T) layout of the C++ files: checking ===="
 scripts/check-format.sh || failed+=("layout check")
+# The layers as docs/ARCHITECTURE.md draws them: system headers only in platform/, includes only of
+# linked libraries.
+scripts/check-layers.py || failed+=("layer check")
 
 # ctest keeps the names of a run's failed tests in its tree; the ones of an earlier run in a reused
 # tree must not be reported again.

@@ -10,11 +10,12 @@
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 #include "platform/window_messages.h"
 
 namespace {
-constexpr int kGoodbyeWaits = 4;
-constexpr int kGoodbyeWaitMs = 50;
+// How often the wait for the other copy to leave looks again.
+constexpr int kGoodbyeStepMs = 50;
 }  // namespace
 
 online::LanContext CChessDoc::MakeLanContext() {
@@ -92,8 +93,9 @@ void CChessDoc::OnLanCommandCombo(const std::string& text) { m_lan->Command(text
 void CChessDoc::EndLanSession() {
     if (m_lan->Connected()) {
         m_lan->SayGoodbye();
-        for (int i = 0; i < kGoodbyeWaits && m_lan->Running(); ++i) {
-            platform::SleepMs(kGoodbyeWaitMs);
+        const int limit = platform::programTimings().lan.goodbyeWaitMs;
+        for (int waited = 0; waited < limit && m_lan->Running(); waited += kGoodbyeStepMs) {
+            platform::SleepMs(kGoodbyeStepMs);
             platform::PumpMessagesWait(1);
         }
     }

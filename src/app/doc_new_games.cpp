@@ -8,6 +8,7 @@
 #include "control/link_words.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 // "Continue with a new game?"
 constexpr const char* kContinueAsk = "继续新棋局吗？";
 constexpr int kAnalyseMode = 0x80;
-// The other program sets its board up meanwhile.
-constexpr unsigned kLinkSettleMs = 150;
 
 }  // namespace
 
@@ -51,7 +50,8 @@ void CChessDoc::ContinueLinkGame() {
     // The board is shown from the program's side; the engine plays it, or analyses.
     auto startClock = [&] {
         m_clocks.StartClock(m_game->m_nSide >> 5 & 1);
-        platform::SleepMs(kLinkSettleMs);
+        // The other program sets its board up meanwhile.
+        platform::SleepMs(static_cast<unsigned>(platform::programTimings().windows.linkNewGameSettleMs));
         platform::PumpMessagesWait(1);
     };
     auto analyse = [&] {

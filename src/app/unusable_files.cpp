@@ -8,6 +8,7 @@
 #include "base/program_folder.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/own_file_reader.h"
 #include "platform/profile_file.h"
 
@@ -33,12 +34,11 @@ std::string SetAside(const char* kind, const std::string& name, const std::strin
     const std::optional<std::filesystem::path> file = platform::ToOsPath(ProgramFolder() + name);
     const std::optional<std::filesystem::path> aside = platform::ToOsPath(ProgramFolder() + asideName);
     if (!file || !aside) return {};
-    std::error_code error;
-    std::filesystem::remove(*aside, error);
-    std::filesystem::rename(*file, *aside, error);
+    std::string error;
+    const bool setAside = platform::SetAsideByRename(*file, *aside, &error);
     std::string notice = kind + ProgramFolder() + name + " 无法使用（" + why;
-    if (error)  // ），也无法改名（…）
-        notice += "），也无法改名（" + OsText(error.message()) + "）";
+    if (!setAside)  // ），也无法改名（…）
+        notice += "），也无法改名（" + OsText(error) + "）";
     else  // ），已改名为
         notice += "），已改名为 " + ProgramFolder() + asideName;
     return notice + consequence;

@@ -7,6 +7,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/own_file_reader.h"
 #include "platform/safe_file_writer.h"
 
@@ -106,8 +107,7 @@ bool CheckSettingsVersion() {
     if (settings.ReadSettingInt("OTHER", "Ver", 2016) != kSettingsVersion) {
         if (std::filesystem::exists(layout, error)) {
             const std::filesystem::path old = OsFile(ProgramFolder() + "bcg_old.xml");
-            std::filesystem::remove(old, error);
-            std::filesystem::rename(layout, old, error);
+            platform::SetAsideByRename(layout, old);
         }
         settings.WriteSettingInt("OTHER", "Ver", kSettingsVersion);
     }

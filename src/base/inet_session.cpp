@@ -1,8 +1,10 @@
 #include "base/inet_session.h"
 
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/http_get.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 #include "platform/window_messages.h"
 
 #include <algorithm>
@@ -138,9 +140,8 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     };
     m_startTick = platform::TickCount64();
     std::chrono::milliseconds step{timeoutMs == kInetNoTimeout ? 0 : static_cast<std::int64_t>(timeoutMs)};
-    if (file.empty())
-        get.totalTimeout = step.count() > 0 ? std::min(step * kTextWaitSteps, std::chrono::milliseconds(kMaxTextWaitMs))
-                                            : std::chrono::milliseconds(kMaxTextWaitMs);
+    const std::chrono::milliseconds textLimit{platform::programTimings().web.textAnswerLimitMs};
+    if (file.empty()) get.totalTimeout = step.count() > 0 ? std::min(step * kTextWaitSteps, textLimit) : textLimit;
     platform::HttpGet::Outcome outcome = get.Run("http://" + host + "/" + object, step, kInetUserAgent);
 
     if (notFound) {
@@ -152,10 +153,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     if (m_file.is_open()) {
         m_file.close();
         std::error_code ignored;
-        if (complete) {
-            std::filesystem::rename(m_partPath, *platform::ToOsPath(file), ignored);
-            complete = !ignored;
-        }
+        if (complete) complete = platform::ReplaceByRename(m_partPath, *platform::ToOsPath(file));
         if (!complete) std::filesystem::remove(m_partPath, ignored);
     }
     m_bComplete = complete;

@@ -45,11 +45,10 @@ public:
     static constexpr std::size_t kMaxTextBytes = 4u << 20;
 
     // A text answer's whole request is given this many times its step limit (connecting, the
-    // response and the body), at most kMaxTextWaitMs, and kMaxTextWaitMs when its steps have none: a host that trickles
-    // its answer a byte at a time must not hold the asker. A download to a file has only its
-    // step limits (it is large, reports its progress and can be cancelled).
+    // response and the body), at most the timings' textAnswerLimitMs, and that when its steps have
+    // none: a host that trickles its answer a byte at a time must not hold the asker. A download
+    // to a file has only its step limits (it is large, reports its progress and can be cancelled).
     static constexpr std::uint32_t kTextWaitSteps = 3;
-    static constexpr std::uint32_t kMaxTextWaitMs = 60000;
 
     // notify: window that receives UM_INETSTATUS (or null). url: "http://host/object".
     // file: where the body is written, and then not kept as text (empty: keep it as text). timeoutMs: the limit of each

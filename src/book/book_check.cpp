@@ -1,11 +1,11 @@
 #include "book/book_check.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/sqlite_row_sum.h"
+#include "platform/timings.h"
 
 namespace {
 
@@ -13,57 +13,6 @@ std::string Quoted(const std::string& name) {
     std::string quoted = "\"";
     for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
-}
-
-std::uint64_t Mixed(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::uint64_t ValueHash(sqlite3_value* value) {
-    switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-            return Mixed(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
-        case SQLITE_FLOAT: {
-            const double real = sqlite3_value_double(value);
-            std::uint64_t bits;
-            std::memcpy(&bits, &real, sizeof bits);
-            return Mixed(bits ^ 0xF10A7);
-        }
-        case SQLITE_NULL:
-            return Mixed(0x4E554C4C);
-        default: {
-            const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(value));
-            std::uint64_t hash = 0xCBF29CE484222325ull;
-            for (int i = 0, n = sqlite3_value_bytes(value); i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
-            return Mixed(hash);
-        }
-    }
-}
-
-// row_sum(rowid, value...): the sum, modulo 2^64, of a hash of each row's id and values. Rows
-// add alike in any order, so the table and an index of its values give the same sum when they
-// hold the same rows, and a row lost, added or changed in either changes it. One call a row:
-// SQLite's own sum() of a few terms of each value took several calls a row.
-void StepRowSum(sqlite3_context* context, int count, sqlite3_value** values) {
-    auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, sizeof(std::uint64_t)));
-    if (!sum) return sqlite3_result_error_nomem(context);
-    std::uint64_t hash = 0;
-    for (int i = 0; i < count; ++i) hash = Mixed(hash ^ ValueHash(values[i]));
-    *sum += hash;
-}
-
-void FinishRowSum(sqlite3_context* context) {
-    const auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(context, 0));
-    sqlite3_result_int64(context, sum ? static_cast<std::int64_t>(*sum) : 0);
-}
-
-void AddRowSum(SqliteDb& db) {
-    if (sqlite3_create_function(db.handle(), "row_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                StepRowSum, FinishRowSum) != SQLITE_OK)
-        throw SqliteError(0, "adding the row sum to the check's connection failed");
 }
 
 // The count of the rows and, for each group of columns, the row sum of their values.
@@ -135,7 +84,7 @@ bool IndexesAgree(SqliteDb& db) {
 }  // namespace
 
 bool BookTableIsSound(SqliteDb& db) {
-    AddRowSum(db);
+    platform::AddRowSum(db);
     // One read transaction: a commit of the slot's between reading the table and an index would
     // otherwise look like an index that lost rows.
     db.exec("begin;");
@@ -151,7 +100,7 @@ bool BookTableIsSound(SqliteDb& db) {
 
 BookCheck::BookCheck(const SqliteDb& book) {
     m_db.openReadOnlyBeside(book);
-    m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
+    m_db.setBusyTimeout(platform::programTimings().database.busyTimeoutMs);
     m_db.stopWhen(&m_stop);
     m_thread = std::thread([this] { Run(); });
 }

@@ -1,21 +1,25 @@
 #include "book/book_check_memory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "base/program_folder.h"
 #include "platform/file_names.h"
+#include "platform/own_file_reader.h"
+#include "platform/positioned_file.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
 
 // The newest entries kept; an older book is checked again at its next opening.
 constexpr std::size_t kMostEntries = 200;
+
+// The longest line an entry makes: five numbers of at most 20 characters each (a sign and 19
+// digits, or 20 digits), the longer verdict and six separators. A list larger than the entries
+// kept make is no list this program wrote, and is not read.
+constexpr std::size_t kLongestLine = 5 * 20 + 7 + 6;
+constexpr std::size_t kLargestList = kMostEntries * kLongestLine;
 
 constexpr const char* kSound = "sound";
 constexpr const char* kDamaged = "damaged";
@@ -24,10 +28,6 @@ struct Entry {
     BookFileVersion version;
     bool sound = false;
 };
-
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
 
 std::optional<std::string> ListFile() {
     try {
@@ -56,13 +56,17 @@ std::string EntryLine(const Entry& entry) {
     return out.str();
 }
 
-// The kept entries, oldest first; a line that is not an entry is dropped.
+// The kept entries, oldest first; a line that is not an entry is dropped. The list is read at
+// start-up on the window's thread, so what stands under its name is not trusted: a FIFO, a
+// device or a list too large to be one is passed over, and the books are checked as if no
+// verdict were kept.
 std::vector<Entry> ReadEntries() {
     std::vector<Entry> entries;
     const std::optional<std::string> list = ListFile();
     const std::optional<std::filesystem::path> file = list ? platform::ToOsPath(*list) : std::nullopt;
     if (!file) return entries;
-    std::ifstream in(*file);
+    const platform::OwnFileContents contents = platform::ReadOwnFile(*file, kLargestList);
+    std::istringstream in(contents.bytes);
     for (std::string line; std::getline(in, line);)
         if (const std::optional<Entry> entry = ParsedEntry(line)) entries.push_back(*entry);
     return entries;
@@ -73,13 +77,12 @@ bool SameFile(const BookFileVersion& a, const BookFileVersion& b) { return a.dev
 }  // namespace
 
 std::optional<BookFileVersion> SettledVersion(const std::string& file, const std::string& walFile) {
-    struct stat wal {};
-    if (!walFile.empty() && ::stat(walFile.c_str(), &wal) == 0 && wal.st_size != 0) return std::nullopt;
-    struct stat book {};
-    if (::stat(file.c_str(), &book) != 0) return std::nullopt;
-    return BookFileVersion{static_cast<std::uint64_t>(book.st_dev), static_cast<std::uint64_t>(book.st_ino),
-                           static_cast<std::int64_t>(book.st_size), Nanoseconds(book.st_mtim),
-                           Nanoseconds(book.st_ctim)};
+    if (!walFile.empty())
+        if (const std::optional<platform::FileStatus> wal = platform::fileStatus(walFile); wal && wal->size != 0)
+            return std::nullopt;
+    const std::optional<platform::FileStatus> book = platform::fileStatus(file);
+    if (!book) return std::nullopt;
+    return BookFileVersion{book->identity.device, book->identity.inode, book->size, book->modifiedNs, book->changedNs};
 }
 
 std::optional<bool> RememberedVerdict(const BookFileVersion& version) {
@@ -101,10 +104,4 @@ void RememberSound(const BookFileVersion& version) {
     if (const std::optional<std::string> list = ListFile()) platform::WriteFileSafely(*list, text);
 }
 
-bool StampModified(const std::string& file) {
-    // UTIME_OMIT keeps the access time; the modification time is the present, to the nanosecond.
-    timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    const timespec times[2] = {{0, UTIME_OMIT}, now};
-    return ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
-}
+bool StampModified(const std::string& file) { return platform::stampModifiedNow(file) == 0; }

@@ -9,6 +9,7 @@
 #include "base/program_folder.h"
 #include "book/book_statements.h"
 #include "platform/codepage.h"
+#include "platform/timings.h"
 
 std::string CommentFromStored(std::string utf8) {
     utf8.resize(strnlen(utf8.data(), utf8.size()));
@@ -17,9 +18,6 @@ std::string CommentFromStored(std::string utf8) {
 }
 
 namespace {
-
-// Keeps the connection from failing at once while another user of the file holds a lock.
-constexpr int kBusyTimeoutMs = 60000;
 
 // Columns of "select *" on qvvyn, in the table's order, and the part mark that statements asking
 // for a key and its mirror key add after them (0 key, 1 mirror key).
@@ -55,7 +53,7 @@ void BindComment(SqliteStatement& statement, int parameter, const std::string& g
 
 }  // namespace
 
-CBookSlot::CBookSlot() { m_db.setBusyTimeout(kBusyTimeoutMs); }
+CBookSlot::CBookSlot() { m_db.setBusyTimeout(platform::programTimings().database.busyTimeoutMs); }
 
 CBookSlot::~CBookSlot() { Close(); }
 
@@ -70,7 +68,7 @@ void CBookSlot::Open(const std::string& name) {
         // The slots are used on the window thread and the control thread, but only ever under
         // g_csBookMoves: SQLite's own lock around each call (two a bound value) is not needed.
         m_db.openForOneThread(m_szPath, /*create=*/false);
-        m_db.setBusyTimeout(kBusyTimeoutMs);
+        m_db.setBusyTimeout(platform::programTimings().database.busyTimeoutMs);
         m_db.exec("PRAGMA synchronous = FULL;");
         m_db.exec("PRAGMA count_changes = 1;");
         m_db.exec("PRAGMA temp_store = 2;");

@@ -1,10 +1,5 @@
 #include "book/build_output.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +7,8 @@
 #include "book/book_check_memory.h"
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
+#include "platform/file_replacement.h"
+#include "platform/positioned_file.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -58,14 +55,13 @@ std::optional<std::string> CreateTemporary(const std::string& gbkTarget, std::st
         *error = "invalid file name";
         return std::nullopt;
     }
-    std::string pattern = osTarget->string() + kTemporaryTag + std::string(kUniqueLength, 'X');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = std::strerror(errno);
+    int failure = 0;
+    const std::string made = platform::createUniqueFile(osTarget->string() + kTemporaryTag, failure);
+    if (made.empty()) {
+        *error = std::strerror(failure);
         return std::nullopt;
     }
-    ::close(fd);
-    return gbkTarget + kTemporaryTag + pattern.substr(pattern.size() - kUniqueLength);
+    return gbkTarget + kTemporaryTag + made.substr(made.size() - kUniqueLength);
 }
 
 }  // namespace
@@ -91,13 +87,21 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
         return false;
     }
     switch (m_claim.Take(*claimFile, error)) {
-        case OutputClaim::Outcome::Taken:
+        case platform::FileClaim::Outcome::Taken:
             break;
-        case OutputClaim::Outcome::Busy:
+        case platform::FileClaim::Outcome::Busy:
             *error = builder_texts::kOutputBeingBuilt;
             return false;
-        case OutputClaim::Outcome::Failed:
+        case platform::FileClaim::Outcome::Failed:
             return false;
+    }
+    // A device, FIFO or folder at the name is refused before the run, which could take minutes,
+    // rather than at the rename that ends it.
+    const std::optional<std::filesystem::path> osTarget = builder::OsPath(gbkTarget);
+    if (const std::optional<std::string> why = osTarget ? platform::WhyNotReplaceable(*osTarget) : std::nullopt) {
+        *error = *why;
+        m_claim.Release();
+        return false;
     }
     RemoveLeftTemporaries(gbkTarget);
     const std::optional<std::string> temporary = CreateTemporary(gbkTarget, error);

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "book/output_claim.h"
+#include "platform/file_claim.h"
 #include "platform/sqlite_db.h"
 
 // Runs statements that make indexes ("create index") of rows already in their tables. SQLite
@@ -54,7 +54,7 @@ private:
     bool StampTemporary() const;
     void KeepTargetSound() const;
 
-    OutputClaim m_claim;
+    platform::FileClaim m_claim;
     SqliteDb m_db;
     std::string m_target;
     std::string m_temporary;

@@ -7,6 +7,7 @@
 #include "base/setting_file.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/local_time.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -27,11 +28,8 @@ constexpr const char* kFilterLines[] = {
 }  // namespace
 
 std::string DefaultBookOutput(std::time_t now) {
-    char stamp[64];
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y.%m.%d %H.%M.%S", &local);
-    return platform::FormatText("%sqv%s.vyn", ProgramFolder().c_str(), stamp);
+    const std::string stamp = platform::LocalTime("%Y.%m.%d %H.%M.%S", now);
+    return platform::FormatText("%sqv%s.vyn", ProgramFolder().c_str(), stamp.c_str());
 }
 
 bool EnsureFilterFile(const std::string& gbkPath) {

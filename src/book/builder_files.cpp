@@ -9,6 +9,7 @@
 #include "core/records/record_file.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/positioned_file.h"
 
 namespace builder {
@@ -73,10 +74,7 @@ bool RenameFile(const std::string& gbkFrom, const std::string& gbkTo, std::strin
         *errorText = "invalid file name";
         return false;
     }
-    std::error_code error;
-    fs::rename(*from, *to, error);
-    if (error) *errorText = error.message();
-    return !error;
+    return platform::ReplaceByRename(*from, *to, errorText);
 }
 
 bool SyncFile(const std::string& gbkPath, std::string* errorText) {

@@ -28,6 +28,7 @@ bool FileExists(const std::string& gbkPath);
 bool FolderExists(const std::string& gbkPath);
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& gbkPath, std::string* error = nullptr);
+// Gives gbkFrom the name gbkTo, replacing a regular file there and nothing else.
 bool RenameFile(const std::string& gbkFrom, const std::string& gbkTo, std::string* error);
 // Writes a file's data through to the disk.
 bool SyncFile(const std::string& gbkPath, std::string* error);

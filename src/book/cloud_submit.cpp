@@ -5,6 +5,7 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "engine/engine_output.h"
+#include "platform/timings.h"
 
 #include <cstdio>
 #include <exception>
@@ -63,8 +64,12 @@ CloudSubmitter::~CloudSubmitter() {
     m_worker.join();
 }
 
+std::uint32_t CloudSubmitter::StepTimeoutWithoutSetting() {
+    return static_cast<std::uint32_t>(platform::programTimings().web.cloudSubmitStepMs);
+}
+
 void CloudSubmitter::SetTimeout(int netMoveTimeMs) {
-    m_timeoutMs = netMoveTimeMs > 0 ? static_cast<std::uint32_t>(netMoveTimeMs) : kDefaultTimeoutMs;
+    m_timeoutMs = netMoveTimeMs > 0 ? static_cast<std::uint32_t>(netMoveTimeMs) : StepTimeoutWithoutSetting();
 }
 
 std::string CloudSubmitter::Host() {

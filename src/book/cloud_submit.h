@@ -33,8 +33,7 @@ public:
     static constexpr std::uint32_t kMinTimeMs = 5000;
     static constexpr int kMinDepth = 20;
     // The time-out of each step when the setting gives none: a submission never hangs.
-    static constexpr std::uint32_t kDefaultTimeoutMs = 10000;
-
+    static std::uint32_t StepTimeoutWithoutSetting();
     explicit CloudSubmitter(Settings settings);
     CloudSubmitter(const CloudSubmitter&) = delete;
     CloudSubmitter& operator=(const CloudSubmitter&) = delete;
@@ -64,7 +63,7 @@ private:
 
     Settings m_settings;
     std::atomic<bool> m_paused{false};
-    std::atomic<std::uint32_t> m_timeoutMs{kDefaultTimeoutMs};
+    std::atomic<std::uint32_t> m_timeoutMs{StepTimeoutWithoutSetting()};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::string> m_queue;

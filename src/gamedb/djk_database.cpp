@@ -1,6 +1,7 @@
 #include "gamedb/djk_database.h"
 
 #include "base/program_folder.h"
+#include "platform/timings.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     m_osPath = m_db.mainFileName();
     if (const std::optional<platform::FileStatus> file = platform::fileStatus(m_osPath)) m_identity = file->identity;
     // Another connection (the builder's) may hold the file's lock for a while.
-    m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
+    m_db.setBusyTimeout(platform::programTimings().database.busyTimeoutMs);
     // No memory mapping of the file: it would make the first query faster, but a read error or a
     // file cut short by another program would then end the whole program instead of failing the query.
     if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") <= 0) return 0;

@@ -14,6 +14,7 @@
 #include "platform/format_text.h"
 #include "platform/sqlite_db.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 
 const char* const kDjkRefusedFile = "棋谱文件 %s \r\n 棋谱类型、结果未知或回合数不满足对局库制作最低要求!\n";
 const char* const kDjkCutFile = "棋谱文件 %s \r\n 遇到不合理的着法，棋谱不完整，未添加到对局库!\n";
@@ -192,6 +193,6 @@ DjkImportResult ImportRecordFilesInto(const std::string& gbkDatabase, const std:
     }
     // Another connection (the builder's, another copy of the program) may hold the file's lock for
     // a while.
-    db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
+    db.setBusyTimeout(platform::programTimings().database.busyTimeoutMs);
     return ImportRecordFiles(db, gbkPaths, leastMoves, watch);
 }

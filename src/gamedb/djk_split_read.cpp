@@ -13,6 +13,7 @@
 #include "gamedb/djk_file_stamp.h"
 #include "gamedb/djk_page_batches.h"
 #include "platform/sqlite_db.h"
+#include "platform/timings.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr int kMaxReaders = 4;
 // others waited. With this and the room made for the joined rows (RoomForRows), the first start
 // query at opening took 66-67 ms instead of 72-80 (medians of 10-14 alternated runs).
 constexpr std::int64_t kStretchesPerReader = 4;
-// A writer holding the file is not waited for.
-constexpr int kReaderBusyTimeoutMs = 200;
 // With the cache size the builder writes into the file (8,000 pages) every page read took fresh
 // memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
 // 100 pages. A reader goes through the tables in rowid order, so only the pages on the way to its
@@ -84,7 +83,7 @@ const std::atomic<bool> kSideReadsNeverStop{false};
 }  // namespace
 
 void SetUpDjkReader(SqliteDb& reader) {
-    reader.setBusyTimeout(kReaderBusyTimeoutMs);
+    reader.setBusyTimeout(platform::programTimings().database.splitReaderBusyMs);
     reader.exec(kReaderCacheSize);
 }
 

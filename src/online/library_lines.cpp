@@ -9,6 +9,7 @@
 #include "online/yt_session.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 #include "platform/safe_file_writer.h"
 
 namespace online {
@@ -216,7 +217,7 @@ void LibraryListing::ClosePageLog() {
     const auto from = platform::ToOsPath(m_partPath);
     const auto to = platform::ToOsPath(m_logPath);
     std::error_code error;
-    if (from && to) std::filesystem::rename(*from, *to, error);
+    if (from && to && !platform::ReplaceByRename(*from, *to)) std::filesystem::remove(*from, error);
 }
 
 bool ReadQipuAnswer(std::string_view line, RecordReply& out) {

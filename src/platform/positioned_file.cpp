@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/byte_range_lock.h"
+#include "platform/file_replacement.h"
 
 namespace platform {
 namespace {
@@ -175,6 +177,7 @@ std::optional<FileStatus> fileStatus(const std::string& path) {
     FileStatus status;
     status.size = st.st_size;
     status.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    status.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return status;
 }
@@ -188,12 +191,18 @@ bool fileHasReadOnlyAttribute(const std::string& path) {
 int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int renameFile(const std::string& from, const std::string& to) {
+    // Only a regular file is replaced (see file_replacement.h): anything else is not permitted.
+    if (WhyNotReplaceable(to)) return EPERM;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string createTemporaryFile(const std::string& prefix, int& error) {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + prefix + "XXXXXX";
+    return createUniqueFile(std::string(folder && *folder ? folder : "/tmp") + "/" + prefix, error);
+}
+
+std::string createUniqueFile(const std::string& pathPrefix, int& error) {
+    const std::string pattern = pathPrefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -204,6 +213,13 @@ std::string createTemporaryFile(const std::string& prefix, int& error) {
     ::close(fd);
     error = 0;
     return name.data();
+}
+
+int stampModifiedNow(const std::string& path) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
+    const timespec times[2] = {{0, UTIME_OMIT}, now};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
 }
 
 }  // namespace platform

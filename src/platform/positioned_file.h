@@ -75,17 +75,23 @@ bool fileExists(const std::string& path);
 struct FileStatus {
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;  // nanoseconds since 1970
+    std::int64_t changedNs = 0;   // the status change time, which no program can set
     FileIdentity identity;
 };
 // Nothing when there is no such file or it cannot be looked at.
 std::optional<FileStatus> fileStatus(const std::string& path);
 // True when nobody may write the file by its permission bits (the Windows read-only attribute).
 bool fileHasReadOnlyAttribute(const std::string& path);
-// Both return 0 or errno.
+// Both return 0 or errno. A rename replaces a regular file at `to` and nothing else (EPERM).
 int removeFile(const std::string& path);
 int renameFile(const std::string& from, const std::string& to);
 // Creates an empty file with a unique name that starts with prefix in the system's temporary
 // folder (TMPDIR, else /tmp); answers its path, or "" with error set.
 std::string createTemporaryFile(const std::string& prefix, int& error);
+// The same beside other files: the path is pathPrefix and six characters of the file's own.
+std::string createUniqueFile(const std::string& pathPrefix, int& error);
+// Sets the file's modification time to the present to the nanosecond, keeping its access time;
+// 0 or errno.
+int stampModifiedNow(const std::string& path);
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #include "platform/process_parent.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace platform {
+
+int CurrentProcessId() { return static_cast<int>(::getpid()); }
 
 int ParentProcessId(int processId) {
     if (processId <= 0) return 0;

@@ -9,18 +9,24 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/file_descriptor.h"
 #include "platform/file_names.h"
+#include "platform/file_replacement.h"
 
 namespace platform {
 
 namespace {
 
-bool Fail(std::string* error, const std::filesystem::path& file, int code) {
-    if (error) *error = "cannot write " + file.string() + ": " + std::strerror(code);
+bool Fail(std::string* error, const std::filesystem::path& file, const std::string& why) {
+    if (error) *error = "cannot write " + file.string() + ": " + why;
     return false;
+}
+
+bool Fail(std::string* error, const std::filesystem::path& file, int code) {
+    return Fail(error, file, std::strerror(code));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -122,6 +128,8 @@ mode_t CurrentUmask() {
 
 bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
     const std::filesystem::path file = ResolveLink(requested);
+    // Refused before anything is written: a device or FIFO is never replaced, nor written through.
+    if (const std::optional<std::string> why = WhyNotReplaceable(file)) return Fail(error, file, *why);
     struct stat existing {};
     const bool exists = ::stat(file.c_str(), &existing) == 0;
     RemoveTemporaries(file.parent_path(), TemporaryPrefix(file));
@@ -138,11 +146,14 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
         [[maybe_unused]] const int owned = ::fchown(fd.get(), existing.st_uid, existing.st_gid);
     }
     const mode_t mode = exists ? (existing.st_mode & 07777) : UsualNewFileMode();
-    if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close() ||
-        ::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close()) {
         const int code = errno;
         ::unlink(temporary.c_str());
         return Fail(error, file, code);
+    }
+    if (!ReplaceByRename(temporary, file, error)) {
+        ::unlink(temporary.c_str());
+        return false;
     }
     SyncFolder(file.parent_path());
     return true;

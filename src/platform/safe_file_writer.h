@@ -1,7 +1,9 @@
 #pragma once
 // Replaces a whole file so that a reader, a crash or a failure never sees half of it: the bytes go
 // to a temporary file beside the target, are flushed and synced, and the temporary file is then
-// renamed over the target. On any failure the old file stays as it was, byte for byte.
+// renamed over the target. On any failure the old file stays as it was, byte for byte. Only a
+// regular file is replaced, or a name that is free (see file_replacement.h): anything else standing
+// there, or at the end of a link there, is refused before a byte is written.
 //
 // A writer holds a lock on its temporary file until the file is renamed or removed. A writer that
 // was killed leaves its temporary file behind unlocked: the next write of the same target removes

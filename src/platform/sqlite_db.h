@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/timings.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -116,8 +118,6 @@ private:
 
 class SqliteDb {
 public:
-    static constexpr int kDefaultBusyTimeoutMs = 60000;
-
     SqliteDb() = default;
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
@@ -190,7 +190,7 @@ private:
     void adopt(sqlite3* db, int rc, const std::string& what);
 
     sqlite3* m_db = nullptr;
-    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    int m_busyTimeoutMs = platform::programTimings().database.busyTimeoutMs;
     std::uint64_t m_serial = 0;
     std::unordered_map<std::string, SqliteStatement> m_cache;
 };

@@ -7,9 +7,9 @@
 namespace {
 
 using platform::sqlite_page::BigEndian;
+using platform::sqlite_page::kLeafTable;
 using platform::sqlite_page::Varint;
 
-constexpr unsigned char kLeafTable = 0x0D;
 constexpr size_t kLeafHeaderBytes = 8;
 // The file's header before the first page's own.
 constexpr size_t kFileHeaderBytes = 100;

@@ -6,6 +6,9 @@
 
 namespace platform::sqlite_page {
 
+// The type byte of a table's leaf page.
+constexpr unsigned char kLeafTable = 0x0D;
+
 // `count` bytes (at most four), most significant first.
 inline std::uint32_t BigEndian(const unsigned char* bytes, int count) {
     std::uint32_t value = 0;

@@ -8,12 +8,12 @@
 namespace {
 
 using platform::sqlite_page::BigEndian;
+using platform::sqlite_page::kLeafTable;
 using platform::sqlite_page::Varint;
 
 // SQLite never builds a deeper tree.
 constexpr int kMaxDepth = 20;
 constexpr unsigned char kInteriorTable = 0x05;
-constexpr unsigned char kLeafTable = 0x0D;
 // Beyond this an interior level is no longer "few pages" and the walk gives up.
 constexpr size_t kMaxLevelBytes = 64 << 20;
 // Interior pages read at a time, into the same memory.

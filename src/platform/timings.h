@@ -130,6 +130,37 @@ struct LanTimings {
     int startPauseMs = 100;      // between a game's start and the engine taking its side
     int sendTimeoutS = 300;      // the room to send a line may take
     int chatSendTimeoutS = 256;  // the same for the pane's chat lines
+    int goodbyeWaitMs = 200;     // the longest wait for the other copy to leave after our goodbye
+    int addressLookupMs = 5000;  // the lookup of this computer's public address for the pane
+};
+
+// SQLite databases: how long a statement waits for another user's lock before it fails.
+struct DatabaseTimings {
+    int busyTimeoutMs = 60000;
+    // The game database's split reader: a writer holding the file is not waited for long.
+    int splitReaderBusyMs = 200;
+};
+
+// Requests over HTTP besides the downloads.
+struct WebTimings {
+    // A text answer's whole request takes at most this long (a version, a cloud book's moves): a
+    // host that trickles its answer must not hold the asker.
+    int textAnswerLimitMs = 60000;
+    // Each step of a cloud book submission when the settings give no time ("NetMoveTime").
+    int cloudSubmitStepMs = 10000;
+};
+
+// The windows and the screen link's start.
+struct WindowTimings {
+    // How long a window restored maximised waits for the window manager to give it its size:
+    // the panes' kept sizes are put back until then.
+    int maximiseWaitMs = 10000;
+    // While the linked program sets up its board and our clock starts: after the board is shown
+    // from its position, and after a new linked game.
+    int linkBoardSettleMs = 100;
+    int linkNewGameSettleMs = 150;
+    // The desktop's cache tools run this long at most after a file association is written.
+    int cacheRefreshLimitMs = 60000;
 };
 
 // The game library's downloads.
@@ -154,6 +185,9 @@ struct ProgramTimings {
     OnlineTimings online;
     LanTimings lan;
     DownloadTimings download;
+    DatabaseTimings database;
+    WebTimings web;
+    WindowTimings windows;
 };
 
 ProgramTimings& programTimings();

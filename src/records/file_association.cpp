@@ -10,6 +10,7 @@
 
 #include "platform/child_process.h"
 #include "platform/safe_file_writer.h"
+#include "platform/timings.h"
 #include "records/desktop_files.h"
 #include "records/record_file_ops.h"
 #include "records/tool_words.h"
@@ -19,8 +20,6 @@ namespace records {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto kCacheRefreshLimit = std::chrono::seconds(60);
 
 fs::path FolderFromEnvironment(const char* variable, const char* underHome) {
     const char* value = std::getenv(variable);
@@ -50,7 +49,8 @@ void RefreshCache(const char* tool, const fs::path& folder) {
     if (!program) return;
     platform::ChildProcess child;
     if (!child.Start({program->string(), folder.string()})) return;
-    const auto deadline = std::chrono::steady_clock::now() + kCacheRefreshLimit;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(platform::programTimings().windows.cacheRefreshLimitMs);
     std::vector<std::string> lines;
     while (!child.OutputEnded() && std::chrono::steady_clock::now() < deadline) {
         child.WaitForOutput(std::chrono::milliseconds(200));

@@ -6,6 +6,7 @@
 
 #include "common/local_http_server.h"
 #include "common/refusing_port.h"
+#include "common/special_files.h"
 #include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,24 @@ TEST_F(InetSessionTest, FailedDownloadKeepsTheOldFileAndReportsNoDone) {
         platform::MainBus().DispatchPending();
         EXPECT_FALSE(again.Succeeded());
         EXPECT_EQ(ReadBytes(folder / "pkg.bin"), "old package");
+        EXPECT_FALSE(std::filesystem::exists(folder / "pkg.bin.part"));
+        for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
+    }
+}
+
+// A download takes the place only of a regular file: a FIFO, a folder or a device at the name, or
+// at the end of a link there, stays, and the download counts as failed.
+TEST_F(InetSessionTest, ADownloadReplacesNothingButARegularFile) {
+    server.route("/pkg", {.status = 200, .body = "new package"});
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        TempFolder folder;
+        const std::filesystem::path file = folder / "pkg.bin";
+        if (!PlantSpecialFile(kind, file)) continue;
+        CInetSession session(&window, server.url("/pkg"), file.string(), 2000);
+        platform::MainBus().DispatchPending();
+        EXPECT_FALSE(session.Succeeded());
+        EXPECT_TRUE(SpecialFileStands(kind, file));
         EXPECT_FALSE(std::filesystem::exists(folder / "pkg.bin.part"));
         for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
     }

@@ -26,6 +26,7 @@
 #include "book/book_slots.h"
 #include "book/insert_choices.h"
 #include "book_fixture.h"
+#include "common/special_files.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -317,4 +318,49 @@ TEST_F(BookCheckTest, ABookChangedSinceItsVerdictWasKeptIsCheckedAgain) {
         reader.reset();
         EXPECT_EQ(KeptVerdict(), c.keptAtTheEnd) << "a sound verdict kept for the new version, no other";
     }
+}
+
+// The list is read as a book opens, at start-up on the window's thread: what stands at its name
+// is not trusted. A FIFO, a folder or a device there is passed over, the book checked as if no
+// verdict were kept, and left as it is. A list larger than any the program writes is not read,
+// though it holds a verdict for the book; a full one of the longest lines is.
+TEST_F(BookCheckTest, AVerdictListThatCannotBeOneIsPassedOverAndLeftAsItIs) {
+    MakeBook();
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        fs::remove_all(keptList);
+        fs::remove(keptList.string() + ".planted");
+        if (!PlantSpecialFile(kind, keptList)) continue;
+        Slot().Open(book.string());
+        ASSERT_TRUE(Slot().Check());
+        EXPECT_TRUE(Slot().Check()->Sound());
+        EXPECT_TRUE(Insert(1));
+        Slot().Close();
+        EXPECT_TRUE(SpecialFileStands(kind, keptList));
+    }
+    fs::remove_all(keptList);
+    fs::remove(keptList.string() + ".planted");
+    Slot().Open(book.string());
+    ASSERT_TRUE(Insert(1));
+    Slot().Close();
+    ASSERT_EQ(KeptVerdict(), "sound");
+    ForgeKeptVerdict(keptList, book, "damaged");
+    const std::string damaged = ReadBytes(keptList);
+
+    std::string full;
+    for (int entry = 1; entry < 200; ++entry)
+        full +=
+            "18446744073709551615 18446744073709551615 -9223372036854775808 -9223372036854775808 "
+            "-9223372036854775808 damaged\n";
+    WriteBytes(keptList, full + damaged);
+    Slot().Open(book.string());
+    EXPECT_FALSE(Insert(1)) << "the verdict of a full list holds";
+    Slot().Close();
+    ASSERT_EQ(KeptVerdict(), "damaged") << "the book as it was";
+
+    WriteBytes(keptList, damaged + std::string(1 << 20, '#') + "\n");
+    Slot().Open(book.string());
+    EXPECT_TRUE(Insert(1)) << "checked afresh";
+    Slot().Close();
+    EXPECT_EQ(KeptVerdict(), "sound") << "a list of its own written in its place";
 }

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 
 #include "common/scoped_umask.h"
+#include "common/special_files.h"
 #include "common/temp_folder.h"
 
 namespace {
@@ -87,6 +90,47 @@ TEST(BuildOutputTest, TheFileInPlaceHasTheModeOfTheFileItReplacesOrTheUsualOne) 
         read.openReadOnly(target.string());
         EXPECT_EQ(read.execScalar("select x from rebuilt;"), 7);
         EXPECT_EQ(read.execScalar("select count(*) from sqlite_master where name = 'old';"), c.keepTarget ? 1 : 0);
+    }
+}
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+// A FIFO, a folder or a device at the output's name (or at the end of a link there) is refused as
+// the run opens, before it builds for minutes, and again at the rename when one took the free
+// name meanwhile; the run leaves no file of its own behind.
+TEST(BuildOutputTest, OnlyARegularFileOrAFreeNameIsReplaced) {
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        TempFolder folder;
+        const std::filesystem::path target = folder / "games.djk";
+        if (!PlantSpecialFile(kind, target)) continue;
+        const std::size_t entries = EntriesIn(folder.path());
+        BuildOutput output;
+        std::string error;
+        EXPECT_FALSE(output.Open(target.string(), false, &error));
+        EXPECT_EQ(error, "not a regular file");
+        EXPECT_TRUE(SpecialFileStands(kind, target));
+        EXPECT_EQ(EntriesIn(folder.path()), entries);
+    }
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(std::string("planted during the run: ") + SpecialFileName(kind));
+        TempFolder folder;
+        const std::filesystem::path target = folder / "games.djk";
+        {
+            BuildOutput output;
+            std::string error;
+            ASSERT_TRUE(output.Open(target.string(), false, &error)) << error;
+            output.Db().exec("create table rebuilt(x INTEGER);");
+            if (!PlantSpecialFile(kind, target)) continue;
+            EXPECT_FALSE(output.PutInPlace([] {}, [] {}, &error));
+            EXPECT_EQ(error, "cannot replace " + target.string() + ": not a regular file");
+            EXPECT_TRUE(SpecialFileStands(kind, target));
+        }
+        EXPECT_EQ(EntriesIn(folder.path()),
+                  kind == SpecialFile::LinkToFifo || kind == SpecialFile::LinkToDevice ? 2u : 1u);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/gbk_text.h"
+#include "common/special_files.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "core/notation.h"
@@ -101,6 +102,23 @@ TEST_F(LibraryLinesTest, AListingPageBecomesItsPageLogAtItsEndLine) {
     g_ytSession.m_bLibraryOff = 1;
     Parse(std::string(online::kLibraryHeader) + "\r\n201 2010-05-03 9 erin 1 frank x\r\n| Related: viewtop\r\n");
     EXPECT_FALSE(std::filesystem::exists(pages / "9.log"));
+}
+
+// A page log takes the place only of a regular file: a FIFO or a folder at its name stays, and no
+// part of the page is left beside it.
+TEST_F(LibraryLinesTest, APageLogReplacesNothingButARegularFile) {
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        const std::filesystem::path log = pages / "7.log";
+        std::filesystem::remove_all(log);
+        std::filesystem::remove(pages / "7.log.planted");
+        if (!PlantSpecialFile(kind, log)) continue;
+        Parse(std::string(online::kLibraryHeader) +
+              "\r\n101 2010-05-01 7 alice 1 bob resign\r\n| Related: viewtop\r\n");
+        EXPECT_EQ(g_ytSession.m_bLibraryListing, 0);
+        EXPECT_TRUE(SpecialFileStands(kind, log));
+        EXPECT_FALSE(std::filesystem::exists(pages / "7.log.part"));
+    }
 }
 
 // 胜 and 认输, as the platform writes them.

@@ -17,6 +17,7 @@
 #include "common/file_faults.h"
 #include "common/gbk_text.h"
 #include "common/scoped_umask.h"
+#include "common/special_files.h"
 #include "common/temp_folder.h"
 
 namespace platform {
@@ -108,6 +109,24 @@ TEST(SafeFileWriter, ALinkStaysALinkAndItsFileIsReplaced) {
     ASSERT_TRUE(WriteOsFileSafely(folder / "link.pgn", "new"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.pgn")));
     EXPECT_EQ(ReadBytes(folder / "real.pgn"), "new");
+}
+
+// Refused before a byte is written: nothing is written through a link either, and no temporary
+// file is left.
+TEST(SafeFileWriter, NothingButARegularFileIsReplacedOrWrittenThrough) {
+    for (const SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(SpecialFileName(kind));
+        TempFolder folder;
+        const fs::path file = folder / "bookcheck.txt";
+        if (!PlantSpecialFile(kind, file)) continue;
+        const std::size_t entries = EntriesIn(folder.path());
+        std::string error;
+        EXPECT_FALSE(WriteOsFileSafely(file, "verdict", &error));
+        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_TRUE(SpecialFileStands(kind, file));
+        EXPECT_EQ(EntriesIn(folder.path()), entries);
+    }
 }
 
 TEST(SafeFileWriter, FailuresAreReportedAndChangeNothing) {

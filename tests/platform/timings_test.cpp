@@ -89,6 +89,8 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(t.lan.startPauseMs, 100);
     EXPECT_EQ(t.lan.sendTimeoutS, 300);
     EXPECT_EQ(t.lan.chatSendTimeoutS, 256);
+    EXPECT_EQ(t.lan.goodbyeWaitMs, 200);
+    EXPECT_EQ(t.lan.addressLookupMs, 5000);
 
     const DownloadTimings& d = t.download;
     EXPECT_EQ(d.prepareMs, 1000);
@@ -99,6 +101,15 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(d.lateStepMs, 1000);
     EXPECT_EQ(d.lateSteps, 30);
     EXPECT_EQ(d.pageOpenTries, 10);
+
+    EXPECT_EQ(t.database.busyTimeoutMs, 60000);
+    EXPECT_EQ(t.database.splitReaderBusyMs, 200);
+    EXPECT_EQ(t.web.textAnswerLimitMs, 60000);
+    EXPECT_EQ(t.web.cloudSubmitStepMs, 10000);
+    EXPECT_EQ(t.windows.maximiseWaitMs, 10000);
+    EXPECT_EQ(t.windows.linkBoardSettleMs, 100);
+    EXPECT_EQ(t.windows.linkNewGameSettleMs, 150);
+    EXPECT_EQ(t.windows.cacheRefreshLimitMs, 60000);
 }
 
 }  // namespace

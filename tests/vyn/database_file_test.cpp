@@ -1,8 +1,10 @@
 #include "vyn/engine/database_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <filesystem>
 
 #include "engine_error_matchers.h"
 #include "storage_test_support.h"
@@ -179,6 +181,9 @@ TEST(DatabaseFileLocks, SecondLockOfTheSameByteFailsUntilUnlocked) {
 TEST(DatabaseFileErrors, CodesAndTexts) {
     ScratchFolder folder;
     const std::string missing = folder.File("missing.db");
+    // A rename never replaces what is not a regular file.
+    const std::string fifo = folder.File("fifo.db");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     TVDBDatabaseFile open;
     open.CreateAndOpenFile(folder.File("open.db"));
     TVDBDatabaseFile closed;
@@ -215,6 +220,9 @@ TEST(DatabaseFileErrors, CodesAndTexts) {
         {"rename a missing file", [&] { TVDBDatabaseFile::RenameFile(missing, missing + "2"); }, 30378,
          "Cannot rename file '" + missing + "' to '" + missing +
              "2' ErrorCode:2. ErrorMessage: No such file or directory - Native error: 30378"},
+        {"rename onto a FIFO", [&] { TVDBDatabaseFile::RenameFile(folder.File("open.db"), fifo); }, 30378,
+         "Cannot rename file '" + folder.File("open.db") + "' to '" + fifo +
+             "' ErrorCode:1. ErrorMessage: Operation not permitted - Native error: 30378"},
         {"seek before the start", [&] { open.Seek(-1, 0); }, 30372,
          "Cannot Set File Position to -1. FileName='" + folder.File("open.db") +
              "'. FilePosition = 0, FileSize = 0 - Native error: 30372"},
@@ -223,6 +231,7 @@ TEST(DatabaseFileErrors, CodesAndTexts) {
              "'. FilePosition = 0, FileSize = 0 - Native error: 10469"},
     });
     EXPECT_FALSE(closed.IsOpened());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

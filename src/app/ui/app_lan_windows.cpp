@@ -18,10 +18,10 @@
 #include "platform/http_get.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/timings.h"
 
 namespace {
 
-constexpr std::chrono::milliseconds kLookupTimeout{5000};
 constexpr const char* kDownloadNeedsLogin = "未连接弈天服务器，请先用弈天黄金会员账号登陆！";
 
 // The page that tells this computer's public address between square brackets ([LanSet]
@@ -35,7 +35,7 @@ std::string PublicAddressPage() {
         page.append(data, size);
         return page.size() < 65536;
     };
-    get.Run(url, kLookupTimeout);
+    get.Run(url, std::chrono::milliseconds(platform::programTimings().lan.addressLookupMs));
     return page;
 }
 

@@ -29,6 +29,7 @@
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
 #include "platform/command_ids.h"
+#include "platform/timings.h"
 #include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
 
@@ -54,9 +55,6 @@ constexpr int kBottomDockHeight = 140;
 constexpr int kUsableCurveHeight = 64;  // the pane's title and a curve with its score scale
 // What the panes keep when the board needs their room.
 constexpr int kLeastSideDockWidth = 220;
-// How long a window restored maximised waits for the window manager to give it its size: the
-// panes' kept sizes are put back until then.
-constexpr int kMaximiseWaitMs = 10000;
 
 // The panes each layout's work needs, shown by its preset.
 struct PresetPanes {
@@ -262,7 +260,9 @@ void CMainFrame::GiveBoardItsRoom() {
         SizeDocksAtFirst();
         GrowForBoard();
     }
-    if (m_pendingDockSizes) QTimer::singleShot(kMaximiseWaitMs, this, [this] { m_pendingDockSizes.reset(); });
+    if (m_pendingDockSizes)
+        QTimer::singleShot(platform::programTimings().windows.maximiseWaitMs, this,
+                           [this] { m_pendingDockSizes.reset(); });
     PutBackDockSizes();
     NarrowDocksForBoard();
     PlaceOverlays();

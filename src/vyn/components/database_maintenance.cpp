@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/random_source.h"
 #include "vyn/components/database.h"
 #include "vyn/components/dataset_definitions.h"
@@ -76,11 +77,10 @@ std::string KeepOriginal(const std::string& fileName) {
 
 // The new file takes the old one's name in one step, so that a failure leaves one of the two whole.
 void ReplaceFile(const std::string& newFile, const std::string& oldFile) {
-    std::error_code error;
-    std::filesystem::rename(newFile, oldFile, error);
-    if (error)
+    std::string error;
+    if (!platform::ReplaceByRename(newFile, oldFile, &error))
         throw EVDBException(30456, "Operation %s failed: %s",
-                            {"ReplaceDatabaseFile", "Cannot rename '" + newFile + "' to '" + oldFile + "'"});
+                            {"ReplaceDatabaseFile", "Cannot rename '" + newFile + "' to '" + oldFile + "': " + error});
 }
 
 // The state of one database copy as each table's copy sees it.

@@ -1,7 +1,5 @@
 #include "vyn/engine/memory_manager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

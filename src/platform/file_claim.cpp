@@ -1,4 +1,4 @@
-#include "book/output_claim.h"
+#include "platform/file_claim.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+namespace platform {
+
 namespace {
 
-// The lock file the descriptor holds is still the one the name leads to: a run that ended
-// removes its lock file before it drops the lock, so a run that waited on the old file would
+// The lock file the descriptor holds is still the one the name leads to: a holder that ended
+// removes its lock file before it drops the lock, so one that waited on the old file would
 // otherwise hold a lock nobody else can find.
 bool StillNamed(int fd, const std::filesystem::path& file) {
     struct stat held {
@@ -22,9 +24,9 @@ bool StillNamed(int fd, const std::filesystem::path& file) {
 
 }  // namespace
 
-OutputClaim::Outcome OutputClaim::Take(const std::filesystem::path& lockFile, std::string* error) {
+FileClaim::Outcome FileClaim::Take(const std::filesystem::path& lockFile, std::string* error) {
     Release();
-    // Another run may remove the file between the open and the lock; a few tries settle it.
+    // Another holder may remove the file between the open and the lock; a few tries settle it.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
@@ -48,10 +50,12 @@ OutputClaim::Outcome OutputClaim::Take(const std::filesystem::path& lockFile, st
     return Outcome::Busy;
 }
 
-void OutputClaim::Release() {
+void FileClaim::Release() {
     if (m_fd < 0) return;
     ::unlink(m_file.c_str());
     ::close(m_fd);
     m_fd = -1;
     m_file.clear();
 }
+
+}  // namespace platform
