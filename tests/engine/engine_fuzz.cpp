@@ -72,7 +72,7 @@ TEST(EngineFuzz, IdentificationTakesAnyLines) {
                                      lines.pop_front();
                                      return true;
                                  },
-                                 nullptr});
+                                 nullptr, nullptr});
         dialogue.RunBanner();
         dialogue.SendHandshake();
         bool identified = dialogue.RunAnswers();
