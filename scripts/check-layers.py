@@ -1,24 +1,92 @@
 #!/usr/bin/env python3
-"""Checks two claims of docs/ARCHITECTURE.md against src/:
+"""Checks the layers of docs/ARCHITECTURE.md against the includes of src/. It fails when
 
-1. Only platform/ includes the headers of the operating system's own interfaces, SQLite, libcurl,
-   iconv, ICU, X11 and the loader of shared libraries.
-2. A library includes headers only of itself and of the libraries it links (directly or through
-   them), as its CMakeLists.txt says: no include points past the layers.
+1. an include points up the layers,
+2. a library includes a header of a library it does not link (directly or through the libraries
+   it links), as the CMakeLists.txt files say, or
+3. a file outside platform/ includes a header of the operating system's own interfaces, SQLite,
+   libcurl, iconv, ICU, X11 or the loader of shared libraries.
 
-Prints each offending line and exits 1; exits 0 when both hold."""
+The layers are the table under "## Layers" of docs/ARCHITECTURE.md: a row a layer, from the
+bottom, its folders in backquotes. A file includes headers of its own layer and of the layers
+below. A folder's windows (<folder>/ui/) stand on their folder's floor: they include what the
+folder may, the Qt glue (platform/qt/) and the windows of folders on the same floor or below; a
+file outside the windows includes no window's header. A program's main file stands above every
+layer. vyn/ is the other program: it stands on platform/ alone, and nothing of qorvel includes it.
+
+Usage: scripts/check-layers.py
+"""
 import os
+import pathlib
 import re
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SRC = ROOT / "src"
+MAP = ROOT / "docs" / "ARCHITECTURE.md"
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+MAIN = re.compile(r"^int main\(", re.M)
+FOLDER = re.compile(r"`([a-z_]+(?:/[a-z_]+)*)/`")
+QT_GLUE = "platform/qt"
+WINDOWS = "ui"
+OTHER_PROGRAM = "vyn"
 SYSTEM_HEADER = re.compile(
     r'#\s*include\s*<(fcntl|unistd|dlfcn|sqlite3|iconv|poll|termios|dirent|netdb|spawn|sched|pthread|signal|time)\.h>'
     r'|#\s*include\s*<(sys|netinet|arpa|curl|X11|unicode)/')
-INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
-LINK = re.compile(r'target_link_libraries\((\w+)\s+([^)]*)\)', re.S)
+LINK = re.compile(r"target_link_libraries\((\w+)\s+([^)]*)\)", re.S)
 # Headers that need no library: a library below may be included without linking it.
 HEADER_ONLY = {"platform/format_text.h"}
+
+
+def floors():
+    """Each folder of the layer table with its floor, from 0 at the bottom."""
+    text = MAP.read_text(encoding="utf-8")
+    start = text.find("## Layers")
+    if start < 0:
+        sys.exit(f"{MAP.relative_to(ROOT)} has no section \"## Layers\"")
+    found = {}
+    rows = [line for line in text[start:].split("\n## ", 1)[0].splitlines() if line.startswith("|")]
+    for floor, row in enumerate(rows[2:]):  # after the header and its rule
+        for folder in FOLDER.findall(row.split("|")[2]):
+            if folder != QT_GLUE:
+                found[folder] = floor
+    if not found:
+        sys.exit(f"the layer table of {MAP.relative_to(ROOT)} names no folder")
+    return found
+
+
+def place(path, known):
+    """(folder, floor, is a window) of a path below src/; None for a folder the table lacks."""
+    parts = pathlib.PurePosixPath(path).parts[:-1]
+    if parts[:1] == (OTHER_PROGRAM,):
+        return OTHER_PROGRAM, None, False
+    window = WINDOWS in parts or "/".join(parts[:2]) == QT_GLUE
+    if window:
+        parts = parts[: parts.index(WINDOWS)] if WINDOWS in parts else parts[:1]
+    for length in range(len(parts), 0, -1):
+        folder = "/".join(parts[:length])
+        if folder in known:
+            return folder, known[folder], window
+    return None
+
+
+def problem(source, target, known):
+    """Why the include of target (a path below src/) by source points up, or None."""
+    there = place(target, known)
+    here = place(source, known)
+    if here is None:
+        return f"{pathlib.PurePosixPath(source).parent}/ is in no layer of {MAP.relative_to(ROOT)}"
+    if there is None:
+        return None  # not a header of src/ (a generated form, a header beside the file)
+    if (here[0] == OTHER_PROGRAM) != (there[0] == OTHER_PROGRAM):
+        return "vyn/ and qorvel share platform/ alone" if there[0] != "platform" else None
+    if here[0] == OTHER_PROGRAM:
+        return None
+    if there[2] and not here[2]:
+        return f"{there[0]}/'s windows are above {here[0]}/, which is no window"
+    if there[1] > here[1]:
+        return f"{there[0]}/ is above {here[0]}/"
+    return None
 
 
 def library_of(path):
@@ -37,7 +105,7 @@ def library_of(path):
 
 def linked_libraries():
     links = {}
-    for folder, _, files in os.walk(ROOT):
+    for folder, _, files in os.walk(SRC):
         if "CMakeLists.txt" not in files:
             continue
         with open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8") as cmake:
@@ -59,30 +127,49 @@ def reachable(library, links):
     return seen
 
 
+def unlinked(source, target, links):
+    """Why the include of target by source reaches a library source does not link, or None."""
+    library, other = library_of(source), library_of(target)
+    if not library or not other or target in HEADER_ONLY or other in reachable(library, links):
+        return None
+    return f"{library} includes a header of {other}, which it does not link"
+
+
+def system_headers(source, text):
+    """The lines of a file outside platform/ that include a system or foreign library's header."""
+    if source.startswith("platform/"):
+        return []
+    return [f"src/{source}:{number}: a system header outside platform/: {line.strip()}"
+            for number, line in enumerate(text.splitlines(), 1) if SYSTEM_HEADER.match(line.strip())]
+
+
 def main():
+    known = floors()
     links = linked_libraries()
-    faults = []
-    for folder, _, files in os.walk(ROOT):
-        for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
+    upward = []
+    for path in sorted(SRC.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        source = path.relative_to(SRC).as_posix()
+        text = path.read_text(encoding="utf-8", errors="replace")
+        upward += system_headers(source, text)
+        if MAIN.search(text):
+            continue
+        for match in INCLUDE.finditer(text):
+            target = match.group(1)
+            if not (SRC / target).is_file():
                 continue
-            path = os.path.relpath(os.path.join(folder, name), ROOT).replace(os.sep, "/")
-            library = library_of(path)
-            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as source:
-                lines = source.readlines()
-            for number, line in enumerate(lines, 1):
-                if not path.startswith("platform/") and SYSTEM_HEADER.match(line.strip()):
-                    faults.append(f"src/{path}:{number}: a system header outside platform/: {line.strip()}")
-                include = INCLUDE.match(line.strip())
-                if not library or not include or not os.path.isfile(os.path.join(ROOT, include.group(1))):
-                    continue
-                other = library_of(include.group(1))
-                if other and include.group(1) not in HEADER_ONLY and other not in reachable(library, links):
-                    faults.append(f"src/{path}:{number}: {library} includes {include.group(1)} of {other}, "
-                                  "which it does not link")
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
+            why = problem(source, target, known) or unlinked(source, target, links)
+            if why:
+                line = text.count("\n", 0, match.start()) + 1
+                upward.append(f"src/{source}:{line}: includes {target}: {why}")
+    for entry in upward:
+        print(entry)
+    if upward:
+        print(f"{len(upward)} includes break the layers of {MAP.relative_to(ROOT)}", file=sys.stderr)
+        return 1
+    print(f"no include of src/ breaks the layers ({len(known)} folders)")
+    return 0
 
 
 if __name__ == "__main__":

@@ -9,6 +9,13 @@ to a function of external linkage stays a call even inside one compile batch: no
 disappears into its caller. A function of src/ reached by nothing is dead, unless it is listed in
 scripts/unreached-exceptions.txt with the reason it is kept.
 
+A function defined in its class body (or inline in a header, or a template) that nothing calls
+makes no machine code, so the object files cannot tell of it. The sources can: a function (or
+function-like macro) that src/ defines and that no line of src/, tests/, bench/ or tools/ names
+apart from its definitions is dead too. Comments do not count as naming it; texts in quotes do, as
+a name given as text may be looked up by that text. An override is left out: the class it
+overrides names it.
+
 The check fails on a dead function not in the list, and on a listed one that is reached again (or
 gone), so the list stays short and true.
 
@@ -144,6 +151,114 @@ def read_object(path):
     return functions, references
 
 
+# The sources' tokens: comments (dropped), texts in quotes (their words count as names), numbers
+# (with digit separators, so a "'" there starts no character), names, and the other punctuation.
+TOKEN = re.compile(
+    r"""(?P<comment>//[^\n]*|/\*.*?\*/)
+      | (?P<text>R"(?P<delimiter>[^(\s]*)\(.*?\)(?P=delimiter)"|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')
+      | (?P<number>\.?\d(?:[eEpP][+-]|[\w.'])*)
+      | (?P<name>[A-Za-z_]\w*)
+      | (?P<punctuation>::|->|&&|\S)""",
+    re.S | re.X,
+)
+WORD = re.compile(r"[A-Za-z_]\w*")
+SOURCE_FOLDERS = ("src", "tests", "bench", "tools")
+SOURCE_SUFFIXES = (".cpp", ".h", ".ui")
+# Names before "(" that make it no definition: a call after return, a keyword's own parenthesis.
+NOT_A_TYPE = frozenset(
+    "return case new delete throw else do sizeof alignof alignas decltype typeid noexcept operator not and or "
+    "co_return co_await co_yield if while for switch catch static_assert requires defined".split()
+)
+# What may stand between a definition's parameters and its body.
+QUALIFIERS = frozenset(("const", "volatile", "noexcept", "&", "&&", "mutable"))
+OVERRIDES = frozenset(("override", "final"))
+
+
+def closing(tokens, index):
+    """The index after the parenthesis that closes the one at index."""
+    depth = 0
+    for at in range(index, len(tokens)):
+        if tokens[at] == "(":
+            depth += 1
+        elif tokens[at] == ")":
+            depth -= 1
+            if depth == 0:
+                return at + 1
+    return len(tokens)
+
+
+def defined_functions(tokens, kinds):
+    """(name, token index) of each function a file defines with a body, overrides left out, and of
+    each function-like macro it defines."""
+    found = []
+    for index in range(1, len(tokens) - 1):
+        name = tokens[index]
+        if kinds[index] != "name" or tokens[index + 1] != "(" or name in NOT_A_TYPE:
+            continue
+        before = tokens[index - 1]
+        if before == "define":
+            found.append((name, index))
+            continue
+        if not ((kinds[index - 1] == "name" and before not in NOT_A_TYPE) or before in (">", "*", "&", "&&")):
+            continue
+        at = closing(tokens, index + 1)
+        overrides = False
+        while at < len(tokens) and (tokens[at] in QUALIFIERS or tokens[at] in OVERRIDES):
+            overrides = overrides or tokens[at] in OVERRIDES
+            at += 1
+            if tokens[at - 1] == "noexcept" and at < len(tokens) and tokens[at] == "(":
+                at = closing(tokens, at)
+        if at < len(tokens) and tokens[at] == "->":  # a trailing return type
+            at += 1
+            while at < len(tokens) and (kinds[at] == "name" or tokens[at] in ("::", "<", ">", "*", "&", ",")):
+                overrides = overrides or tokens[at] in OVERRIDES
+                at += 1
+        if at < len(tokens) and tokens[at] in ("{", ":") and not overrides:
+            found.append((name, index))
+    return found
+
+
+def read_source(path):
+    """The names a source file mentions, counted, and the functions it defines when it is in src/:
+    (path, line, name) each."""
+    text = path.read_text(encoding="utf-8", errors="replace")
+    names = collections.Counter()
+    tokens, kinds, offsets = [], [], []
+    for match in TOKEN.finditer(text):
+        kind = match.lastgroup
+        if kind == "comment":
+            continue
+        if kind == "text":
+            names.update(WORD.findall(match.group()))
+        elif kind == "name":
+            names[match.group()] += 1
+        tokens.append(match.group())
+        kinds.append(kind)
+        offsets.append(match.start())
+    definitions = []
+    if path.suffix != ".ui" and path.relative_to(ROOT).parts[0] == "src":
+        for name, index in defined_functions(tokens, kinds):
+            definitions.append((str(path.relative_to(ROOT)), text.count("\n", 0, offsets[index]) + 1, name))
+    return names, definitions
+
+
+def unnamed_definitions(pool):
+    """The functions src/ defines that no source names apart from their definitions:
+    {name: "path:line"}."""
+    paths = sorted(
+        path for folder in SOURCE_FOLDERS for path in (ROOT / folder).rglob("*") if path.suffix in SOURCE_SUFFIXES
+    )
+    mentions = collections.Counter()
+    definitions = []
+    for names, defined in pool.imap_unordered(read_source, paths, chunksize=16):
+        mentions.update(names)
+        definitions.extend(defined)
+    sites = collections.Counter(name for _path, _line, name in definitions)
+    return {
+        name: f"{path}:{line}" for path, line, name in sorted(definitions) if mentions[name] <= sites[name] and name != "main"
+    }
+
+
 LIBRARY = re.compile(r"_ZN?K?(St|9__gnu_cxx)")
 DELETING_DESTRUCTOR = re.compile(r"D0Ev$")
 FUNCTION_HEADER = re.compile(r"^[0-9a-f]+ <(.+)>:$")
@@ -173,6 +288,7 @@ def main():
         sys.exit(f"no object files under {build}: build the tree first")
     with multiprocessing.Pool() as pool:
         results = pool.map(read_object, paths, chunksize=4)
+        unnamed = unnamed_definitions(pool)
 
     by_name = collections.defaultdict(list)
     for index, (functions, _references) in enumerate(results):
@@ -226,14 +342,18 @@ def main():
         if line and not line.startswith("#"):
             exceptions.add(line)
     unexpected = [name for name in shown if name not in exceptions]
-    stale = sorted(exceptions.difference(shown))
+    unexpected_unnamed = [name for name in unnamed if name not in exceptions]
+    stale = sorted(exceptions.difference(shown, unnamed))
     for name in unexpected:
         print(f"unreached: {name}")
+    for name in unexpected_unnamed:
+        print(f"{unnamed[name]}: {name} is defined but named nowhere else in src/, tests/, bench/ or tools/")
     for name in stale:
         print(f"listed in {EXCEPTIONS.relative_to(ROOT)} but not an unreached function: {name}")
-    if unexpected or stale:
+    if unexpected or unexpected_unnamed or stale:
         print(
-            f"{len(unexpected)} functions of src/ that nothing reaches, {len(stale)} stale exceptions: "
+            f"{len(unexpected) + len(unexpected_unnamed)} functions of src/ that nothing reaches, "
+            f"{len(stale)} stale exceptions: "
             "remove the dead code (or list a deliberate exception with its reason)",
             file=sys.stderr,
         )

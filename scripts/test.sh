@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the C++ files' layout (scripts/check-format.sh), then builds and runs the whole test suite
-# and checks that every function of src/ is reached by a program or test (scripts/check-unreached.py):
+# Checks the C++ files' layout (scripts/check-format.sh) and that the includes keep the layers
+# (scripts/check-layers.py), then builds and runs the whole test suite and checks that every
+# function of src/ is reached by a program or test (scripts/check-unreached.py):
 # the normal build with every test, a sanitizer build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) that runs the tests labelled "sanitize" (fuzz runs and the tests of
 # the program's threads), and the thread tests under ThreadSanitizer (label "tsan";
@@ -32,8 +33,9 @@ failed=()
 # tests have run, so one run tells both.
 echo "==== $(date +%T) layout of the C++ files: checking ===="
 scripts/check-format.sh || failed+=("layout check")
-# The layers as docs/ARCHITECTURE.md draws them: system headers only in platform/, includes only of
-# linked libraries.
+# The layers as docs/ARCHITECTURE.md draws them: no include points up, a library includes only what
+# it links, system headers only in platform/; a second or two.
+echo "==== $(date +%T) layers of the includes: checking ===="
 scripts/check-layers.py || failed+=("layer check")
 
 # ctest keeps the names of a run's failed tests in its tree; the ones of an earlier run in a reused

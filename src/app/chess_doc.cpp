@@ -7,8 +7,8 @@
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "clock/rule_settings.h"
 #include "control/link_words.h"
-#include "control/rule_settings.h"
 #include "core/fen.h"
 #include "core/records/record.h"
 #include "engine/engine_output.h"
@@ -105,7 +105,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_game->m_bPauseVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseVynMove != 0);
     m_game->m_bPauseNetVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseNetVynMove != 0);
     SetPosition(START_FEN, m_game.get());
-    control::ApplyRuleSettings(control::RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
     const SettingFile settings;
     m_controller->autoSave = settings.ReadSettingInt("Engines", "AutoSave", 0) != 0;
@@ -261,7 +261,7 @@ int CChessDoc::NewGame() {
         for (CPlayer& player : cur) player.m_nType = PLAYER_HUMAN;
     });
     // Rules, and clocks back to the start of the time control.
-    control::ApplyRuleSettings(control::RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();

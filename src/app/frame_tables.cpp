@@ -219,7 +219,7 @@ constexpr std::array kPresets{
     PresetSpec{ID_LAYOUT_LEAGUE, "引擎联赛", kLeagueBars},
 };
 
-constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
+constexpr std::array<std::pair<unsigned, const char*>, 59> kCommandTexts{{
     {ID_GAME_FIRST, "回到开局"},
     {ID_GAME_PREVIOUS, "后退一步"},
     {ID_GAME_NEXT, "前进一步"},
@@ -255,6 +255,7 @@ constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
     {ID_YT_ROOM_COMBO, "YT PLACE"},
     {ID_DJK_RESULT_COMBO, "对局结果过滤"},
     {ID_DJK_FILTER_COMBO, "输入过滤字串"},
+    {ID_PANE_GAMEDB, "对局库窗口"},
     {ID_LINK_GENERIC_REQUEST, "通用图形连线"},
     {ID_LINK_STOP_REQUEST, "断开图形连线"},
     {ID_LINK_RELAY_MOVES, "实时发送棋步/棋盘同步"},

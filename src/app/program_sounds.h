@@ -16,8 +16,6 @@ public:
 
     // The frame's two options ("Image" "SetMusic", "SetMoveMusic"); both off until set.
     void SetOptions(bool eventSounds, bool spokenMoves);
-    bool EventSoundsOn() const { return m_events; }
-    bool SpokenMovesOn() const { return m_spoken; }
 
     // "pick.wav", "skip.wav", ... of the "Sound" folder.
     void PlayEvent(const char* file) const;

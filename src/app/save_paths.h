@@ -2,9 +2,9 @@
 // The record formats the file commands accept, and the path the save dialog's choice names.
 #include <string>
 
-// Whether the name's last extension, in any case, is a record format's ("a.PGN" is, "a.pgn.bak"
-// and ".pgn" are not), as it decides the format read or written. Saving knows fewer formats than
-// opening.
+// Whether the name's last extension that names a record format, in any case, is one of these
+// ("a.PGN" and "a.pgn.bak" are, "a.txt.bak" and ".pgn" are not), as that extension decides the
+// format read or written. Saving knows fewer formats than opening.
 bool NamesReadableRecord(const std::string& path);
 bool NamesWritableRecord(const std::string& path);
 

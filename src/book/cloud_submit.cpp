@@ -2,9 +2,9 @@
 
 #include "base/inet_session.h"
 #include "base/setting_file.h"
+#include "core/engine_lines.h"
 #include "core/fen.h"
 #include "core/notation.h"
-#include "engine/engine_output.h"
 #include "platform/timings.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "base/setting_file.h"
 #include "base/shared_words.h"
-#include "control/rule_settings.h"
+#include "clock/rule_settings.h"
 #include "online/online_clocks.h"
 #include "online/yt_session.h"
 #include "platform/prompter.h"

@@ -4,6 +4,7 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "core/engine_lines.h"
 #include "core/notation.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"

@@ -118,3 +118,8 @@ int BuildMarkedMovePosition(CChessGame* game, MOVE* out, const char* prefix, std
     analysis = head + BoardToFen(after.m_board, OpponentOf(game->m_nSide));
     return 1;
 }
+
+int DecodeEngineMove(const std::string& text, std::size_t at) {
+    if (at + 4 > text.size()) return 0;
+    return IccsToMove(text.c_str() + at);
+}

@@ -1,4 +1,4 @@
-// The lines that carry a position and its moves to an engine.
+// The lines that carry a position and its moves to an engine, and the moves engines answer with.
 #pragma once
 
 #include <string>
@@ -20,3 +20,8 @@ void AppendPositionMove(std::string& cmd, CChessGame* game, MOVE m, bool bAppend
 // side to move. The engine controller sends them in its engine's protocol. Returns 1.
 int BuildMarkedMovePosition(CChessGame* game, MOVE* out, const char* prefix, std::string& position,
                             std::string& analysis);
+
+// The four coordinate characters at text as a MOVE; 0 unless they are files a-i and ranks 0-9.
+// Engines' move text is accepted only in this form, so a garbled answer never names a square
+// off the board.
+int DecodeEngineMove(const std::string& text, std::size_t at);

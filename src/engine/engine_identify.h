@@ -49,7 +49,6 @@ public:
     bool Answer(const std::string& line);
 
     const EngineIdentity& Result() const { return m_id; }
-    EngineIdentity& Identity() { return m_id; }
     // Both handshakes were sent: an engine that speaks both may have switched to the second.
     bool ProbedBoth() const { return m_probedBoth; }
     // While loading, an engine of the third protocol announces itself with this banner.

@@ -2,8 +2,6 @@
 // analysis records.
 #include "engine/engine_output.h"
 
-#include "core/notation.h"
-
 ENGINE_STATUS g_engineStatus;
 ENGINE_LINE g_engineBestLine;
 EngineInfoTable g_engineInfo;
@@ -12,9 +10,4 @@ bool g_bEngineInfoDirty = false;
 void EngineInfoTable::Add(ENGINE_INFO record) {
     if (Count() >= kMaxRecords) m_records.erase(m_records.begin());
     m_records.push_back(std::move(record));
-}
-
-int DecodeEngineMove(const std::string& text, std::size_t at) {
-    if (at + 4 > text.size()) return 0;
-    return IccsToMove(text.c_str() + at);
 }

@@ -93,8 +93,3 @@ extern ENGINE_STATUS g_engineStatus;
 extern ENGINE_LINE g_engineBestLine;
 extern EngineInfoTable g_engineInfo;
 extern bool g_bEngineInfoDirty;
-
-// The four coordinate characters at text as a MOVE; 0 unless they are files a-i and ranks 0-9.
-// Engines' move text is accepted only in this form, so a garbled answer never names a square
-// off the board.
-int DecodeEngineMove(const std::string& text, std::size_t at);

@@ -55,7 +55,6 @@ public:
     void Clear();
 
     const DjkCounts& Counts() const { return m_counts; }
-    bool HasMoveStats() const { return m_hasMoveStats; }
     const std::vector<DjkMoveStat>& MoveStats() const { return m_moveStats; }
     // The selected next move, 0 when the listing holds every game of the position.
     MOVE SelectedMove() const { return m_selectedMove; }

@@ -96,7 +96,6 @@ public:
     void ChooseParticipants();
 
     bool Running() const { return m_running; }
-    const std::string& ReportPath() const { return m_reportPath; }
     const std::string& ScheduleFolder() const { return m_folder; }
     const std::vector<CPlayer>& Players() const { return m_players; }
     LeagueSnapshot Snapshot() const;
@@ -144,7 +143,6 @@ private:
     void Fail(const std::string& gbkMessage);
     void SetParticipantK();
     int BuildSchedule();
-    bool IsLastSlotOfPass() const { return m_played + 1 >= m_total; }
     void MoveToNextOpening();
     std::string LastComment() const;
     int OpeningNumber() const { return m_openings.empty() ? 0 : static_cast<int>(m_opening) + 1; }

@@ -66,7 +66,6 @@ public:
     // A scheme chosen in the dialog's list: it becomes the current one, its name and title fill
     // the fields. ChooseIndex is not written.
     void ChooseListed(int index);
-    const std::vector<SchemeId>& ListedIds() const { return m_listed; }
 
     // The buttons; true when the dialog closes (with OK) after it.
     bool OnOK();                        // "更新方案"

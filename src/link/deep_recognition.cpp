@@ -61,28 +61,8 @@ DeepRecognition DeepRecognizeClick(RecognitionContext& context, platform::Window
     const auto pitch = PlausiblePoint(x, y) ? FindDeepPitch(yuv, x, y) : std::nullopt;
     if (!pitch) return DeepRecognition::NoPitch;
 
-    std::array<cv::Mat, PieceTemplateSet::kPictures> pictures;
-    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
-        const int k = kTemplateStartSquares[slot];
-        const auto patch = CutRegion(*image, k % 9 * *pitch - 10 + x, k / 9 * *pitch - 10 + y, kPatch, kPatch);
-        if (!patch) return DeepRecognition::NoPitch;  // the board runs off the capture
-        pictures[slot] = patch->clone();
-    }
-    scheme.vx = x;
-    scheme.vy = y;
-    scheme.vr = 10;
-    scheme.vw = scheme.vh = *pitch;
-    const platform::ScreenPoint finder = RootClientPoint(context.windows, top, {x, y});
-    scheme.vfx = finder.x;
-    scheme.vfy = finder.y;
-    scheme.vmt = 4181;
-    scheme.vbt = 418;
-    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
-        std::copy_n(pictures[slot].data, PieceTemplateSet::kPictureBytes,
-                    scheme.templates.bytes.begin() + slot * PieceTemplateSet::kPictureBytes);
-        context.scheme.templates[slot] = pictures[slot];
-    }
-    scheme.hasTemplates = true;
+    // A template that would run off the capture: the board does not fit it.
+    if (!TakeStartTemplates(context, *image, top, x, y, *pitch, 4181, 418)) return DeepRecognition::NoPitch;
     g_recogBoard.Set(StartKindsBoard());
     return DeepRecognition::Calibrated;
 }

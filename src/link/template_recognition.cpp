@@ -64,33 +64,11 @@ ReadStatus Calibrate(RecognitionContext& context, const cv::Mat& image, int x, i
         board = g_recogBoard.Get();
         return ReadStatus::NotRead;
     }
-    const int p = *pitch;
-    std::array<cv::Mat, PieceTemplateSet::kPictures> pictures;
-    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
-        const int k = kTemplateStartSquares[slot];
-        const auto patch = CutRegion(image, k % 9 * p - kHalf + x, k / 9 * p - kHalf + y, kPatch, kPatch);
-        if (!patch) {  // the pitch search keeps the board inside; a corner piece cut short is no template
-            board = g_recogBoard.Get();
-            return ReadStatus::NotRead;
-        }
-        pictures[slot] = patch->clone();
+    // The pitch search keeps the board inside; a corner piece cut short is no template.
+    if (!TakeStartTemplates(context, image, window, x, y, *pitch, 9011, 901)) {
+        board = g_recogBoard.Get();
+        return ReadStatus::NotRead;
     }
-    ConnScheme& scheme = context.scheme.scheme;
-    scheme.vx = x;
-    scheme.vy = y;
-    scheme.vr = kHalf;
-    scheme.vw = scheme.vh = p;
-    const platform::ScreenPoint finder = RootClientPoint(context.windows, window, {x, y});
-    scheme.vfx = finder.x;
-    scheme.vfy = finder.y;
-    scheme.vmt = 9011;
-    scheme.vbt = 901;
-    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
-        std::copy_n(pictures[slot].data, PieceTemplateSet::kPictureBytes,
-                    scheme.templates.bytes.begin() + slot * PieceTemplateSet::kPictureBytes);
-        context.scheme.templates[slot] = pictures[slot];
-    }
-    scheme.hasTemplates = true;
     board = StartKindsBoard();
     g_recogBoard.Set(board);
     return ReadStatus::Read;
@@ -143,6 +121,34 @@ ReadStatus Read(RecognitionContext& context, const cv::Mat& image, LinkBoard& bo
 }
 
 }  // namespace
+
+bool TakeStartTemplates(RecognitionContext& context, const cv::Mat& image, platform::WindowHandle window, int x, int y,
+                        int pitch, int inputCode, int boardType) {
+    std::array<cv::Mat, PieceTemplateSet::kPictures> pictures;
+    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
+        const int k = kTemplateStartSquares[slot];
+        const auto patch = CutRegion(image, k % 9 * pitch - kHalf + x, k / 9 * pitch - kHalf + y, kPatch, kPatch);
+        if (!patch) return false;
+        pictures[slot] = patch->clone();
+    }
+    ConnScheme& scheme = context.scheme.scheme;
+    scheme.vx = x;
+    scheme.vy = y;
+    scheme.vr = kHalf;
+    scheme.vw = scheme.vh = pitch;
+    const platform::ScreenPoint finder = RootClientPoint(context.windows, window, {x, y});
+    scheme.vfx = finder.x;
+    scheme.vfy = finder.y;
+    scheme.vmt = inputCode;
+    scheme.vbt = boardType;
+    for (int slot = 0; slot < PieceTemplateSet::kPictures; ++slot) {
+        std::copy_n(pictures[slot].data, PieceTemplateSet::kPictureBytes,
+                    scheme.templates.bytes.begin() + slot * PieceTemplateSet::kPictureBytes);
+        context.scheme.templates[slot] = pictures[slot];
+    }
+    scheme.hasTemplates = true;
+    return true;
+}
 
 bool YuvPatchesAgree(const cv::Mat& a, const cv::Mat& b) {
     const long elements = static_cast<long>(a.total()) * 3;

@@ -17,6 +17,13 @@ bool YuvPatchesAgree(const cv::Mat& a, const cv::Mat& b);
 // Whether a patch matches a template: summed absolute differences below 12000 in each channel.
 bool PatchMatchesTemplate(const cv::Mat& patch, const cv::Mat& picture);
 
+// Cuts the templates from a capture of the start position whose top-left corner piece is
+// centred at (x, y), squares `pitch` apart, and keeps them and the board's geometry in the scheme
+// with its input and board type codes. False, the scheme unchanged, when a template would run off
+// the capture.
+bool TakeStartTemplates(RecognitionContext& context, const cv::Mat& image, platform::WindowHandle window, int x, int y,
+                        int pitch, int inputCode, int boardType);
+
 // Calibrates (calibrate true) or reads. NotRead with the board and side unchanged when the capture
 // fails or is too small, the point lies within 20 pixels of the top or left, the scheme has no
 // usable templates, or the turn marker contradicts; a calibration that finds no pitch leaves the

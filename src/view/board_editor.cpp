@@ -33,7 +33,6 @@ void BoardEditor::ToggleBoardEdit() {
 
 void BoardEditor::EnterEditing() {
     g_nCtrlState = kStateEditing;
-    m_nSelected = 0;
     m_nMarkMove = 0;
     Call(m_hooks.showClocks, false);
     if (m_hooks.windowRect) {
@@ -100,7 +99,6 @@ void BoardEditor::SetSideToMove(int side) {
 
 void BoardEditor::MirrorBoard() {
     m_nBoardFlip ^= 1;
-    m_nSelected = 0;
     if (Editing()) {
         board_edit::MoveEditPieces(m_copy, board_edit::MirrorSquare);
         Call(m_hooks.repaint);
@@ -126,7 +124,6 @@ void BoardEditor::MirrorMainGame() {
 void BoardEditor::FlipBoard() {
     // A turn top to bottom is a mirrored game seen turned by 180 degrees.
     m_nBoardFlip ^= 2;
-    m_nSelected = 0;
     if (Editing()) {
         board_edit::MoveEditPieces(m_copy, board_edit::FlipSquare);
         Call(m_hooks.repaint);
@@ -138,7 +135,6 @@ void BoardEditor::FlipBoard() {
 
 void BoardEditor::RotateBoard() {
     m_nBoardFlip ^= 3;
-    m_nSelected = 0;
     board_edit::MoveEditPieces(m_copy, board_edit::TurnSquare);
     m_nMarkMove = board_edit::LastMoveMark(m_game, m_nBoardFlip);
     Call(m_hooks.layoutClocks);
@@ -199,7 +195,6 @@ void BoardEditor::TruncateGame(bool bRecountClocks) {
     const auto game = reinterpret_cast<platform::WParam>(&m_game);
     bus.Send(m_hooks.history, platform::UM_HISMOVE_TRUNCATE, game, 0);
     if (bRecountClocks) Call(m_hooks.recountClocks);
-    m_nSelected = 0;
     m_nMarkMove = board_edit::LastMoveMark(m_game, m_nBoardFlip);
     Call(m_hooks.rebuildEnginePosition);
     board_edit::CutRecordAtCurrentPly(m_game);

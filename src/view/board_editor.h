@@ -50,12 +50,8 @@ public:
 
     int Flip() const { return m_nBoardFlip; }
     int MarkMove() const { return m_nMarkMove; }
-    int SelectedPiece() const { return m_nSelected; }
-    void SelectPiece(int id) { m_nSelected = id; }
     bool Editing() const;
     bool Replaying() const;
-    // The stored window rectangle and the one used while editing.
-    const board_edit::WindowRect& StoredRect() const { return m_rcStored; }
 
     // Request 22: enters the editing mode, or leaves it with the edited position as the new game.
     void ToggleBoardEdit();
@@ -92,6 +88,5 @@ private:
     Hooks m_hooks;
     std::atomic<int>& m_nBoardFlip;
     int m_nMarkMove = 0;
-    int m_nSelected = 0;
     board_edit::WindowRect m_rcStored, m_rcEditing;
 };

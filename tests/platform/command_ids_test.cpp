@@ -4,11 +4,14 @@
 // fails the last tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,8 @@ const std::vector<Pinned> kCommands{{
     {"ID_EDIT_COPY", ID_EDIT_COPY, 57634},
     {"ID_EDIT_PASTE", ID_EDIT_PASTE, 57637},
     {"ID_EDIT_SELECT_ALL", ID_EDIT_SELECT_ALL, 57642},
+    {"ID_EDIT_CUT", ID_EDIT_CUT, 57635},
+    {"ID_EDIT_CLEAR", ID_EDIT_CLEAR, 57632},
     {"ID_EDIT_COPY_MOVES", ID_EDIT_COPY_MOVES, 32851},
     {"ID_EDIT_PASTE_MOVES", ID_EDIT_PASTE_MOVES, 32852},
     {"ID_EDIT_COPY_DHTMLXQ", ID_EDIT_COPY_DHTMLXQ, 32788},
@@ -330,20 +335,108 @@ TEST(CommandIdsTest, EveryNameOfTheHeadersIsPinned) {
     EXPECT_EQ(DeclaredNames("window_messages.h"), PinnedNames(kMessages));
 }
 
+// A source's code without its comments and quoted texts: a name written there defines nothing
+// (the X11 atoms "WM_PROTOCOLS" and "WM_DELETE_WINDOW" are texts).
+std::string CodeOnly(const std::string& source) {
+    std::string code;
+    for (std::size_t at = 0; at < source.size();) {
+        if (source.compare(at, 2, "//") == 0) {
+            at = std::min(source.find('\n', at), source.size());
+        } else if (source.compare(at, 2, "/*") == 0) {
+            at = std::min(source.find("*/", at + 2), source.size() - 2) + 2;
+        } else if (source.compare(at, 2, "R\"") == 0) {
+            const std::size_t open = source.find('(', at);
+            const std::string close = ")" + source.substr(at + 2, open - at - 2) + "\"";
+            at = std::min(source.find(close, open), source.size() - close.size()) + close.size();
+            code += "\"\"";
+        } else if (source[at] == '"' || (source[at] == '\'' && (at == 0 || !std::isalnum(source[at - 1])))) {
+            // A quote after a letter or digit is a digit separator (2'048), not a character.
+            const char quote = source[at];
+            std::size_t end = at + 1;
+            while (end < source.size() && source[end] != quote && source[end] != '\n')
+                end += source[end] == '\\' ? 2 : 1;
+            at = end + 1;
+            code += "\"\"";
+        } else {
+            code += source[at++];
+        }
+    }
+    return code;
+}
+
+// The message and command names (UM_, ID_, WM_) a source's code spells that the two headers do not
+// define, and the headers' names it defines again: as a macro, or followed by "=" or "{" (an
+// enumerator, a constant of any type).
+std::vector<std::string> StrayNames(const std::string& code, const std::set<std::string>& named) {
+    const std::regex name(R"(\b(?:UM|ID|WM)_\w+)");
+    const std::regex definedAgain(R"(^\s*(?:=[^=]|\{))");
+    const std::regex macro(R"(#\s*define\s+$)");
+    std::vector<std::string> stray;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), name); it != std::sregex_iterator(); ++it) {
+        const std::string found = it->str();
+        const std::string after = it->suffix().str().substr(0, 8);
+        const std::size_t lineStart = code.rfind('\n', static_cast<std::size_t>(it->position())) + 1;
+        const std::string before = code.substr(lineStart, static_cast<std::size_t>(it->position()) - lineStart);
+        if (!named.contains(found) || std::regex_search(after, definedAgain) || std::regex_search(before, macro))
+            stray.push_back(found);
+    }
+    return stray;
+}
+
+std::set<std::string> NamesOfTheTwoHeaders() {
+    std::set<std::string> names = DeclaredNames("command_ids.h");
+    names.merge(DeclaredNames("window_messages.h"));
+    return names;
+}
+
+// Every way a message or command could be named beside the code that uses it is found, and no
+// use of a name is taken for one.
+TEST(CommandIdsTest, EverySpellingOfAStrayNameIsFound) {
+    const std::set<std::string> named = NamesOfTheTwoHeaders();
+    const struct {
+        const char* code;
+        std::vector<std::string> stray;
+    } cases[] = {
+        {"inline constexpr unsigned UM_EXTRA = 1100;", {"UM_EXTRA"}},
+        {"enum { ID_EXTRA = 40000 };", {"ID_EXTRA"}},
+        {"enum class Extra : unsigned short {\n    WM_EXTRA,\n};", {"WM_EXTRA"}},
+        {"#define ID_EXTRA 0x9C40", {"ID_EXTRA"}},
+        {"#  define UM_EXTRA(n) (1100 + (n))", {"UM_EXTRA"}},
+        {"const int WM_EXTRA = 1024 + 7;", {"WM_EXTRA"}},
+        {"static const long ID_EXTRA=33333;", {"ID_EXTRA"}},
+        {"constexpr std::uint16_t UM_EXTRA{1100};", {"UM_EXTRA"}},
+        {"#define ID_FILE_NEW 57600", {"ID_FILE_NEW"}},
+        {"constexpr int ID_FILE_NEW = 57600;", {"ID_FILE_NEW"}},
+        {"enum { UM_HISMOVE_SHOW = 1725, UM_HISMOVE_ADD{1729} };", {"UM_HISMOVE_SHOW", "UM_HISMOVE_ADD"}},
+        {"bus.Send(view, UM_HISMOVE_SHOW, 0, ply);\nif (id == ID_FILE_NEW || id != ID_FILE_OPEN) {}", {}},
+        {"switch (id) {\n    case ID_FILE_NEW:\n        break;\n}\nconst unsigned ids[] = {ID_FILE_NEW, ID_FILE_OPEN};",
+         {}},
+        {"// ID_EXTRA = 1\n/* #define UM_EXTRA 2 */ Atom(\"WM_PROTOCOLS\"); const char c = '\"'; int n = 2'048;", {}},
+        {"auto text = R\"x(enum { ID_EXTRA = 1 };)x\"; unsigned id = ID_FILE_NEW;", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrayNames(CodeOnly(c.code), named), c.stray) << c.code;
+}
+
 // A message or command defined beside the code that uses it escapes the pins above and may take a
 // number another already has.
 TEST(CommandIdsTest, NoMessageOrCommandIsDefinedOutsideTheTwoHeaders) {
-    const std::regex definition(R"(constexpr\s+unsigned\s+((UM|ID|WM)_\w+)\s*=)");
+    const std::set<std::string> named = NamesOfTheTwoHeaders();
     const std::filesystem::path src = SourceFolder() + "/src";
     std::vector<std::string> outside;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
         const std::string file = entry.path().lexically_relative(src).string();
         if (!entry.is_regular_file() || file == "platform/command_ids.h" || file == "platform/window_messages.h")
             continue;
+        const std::string extension = entry.path().extension().string();
+        const bool cxx = extension == ".h" || extension == ".cpp";
+        if (!cxx && entry.path().filename() != "CMakeLists.txt") continue;
         std::ifstream in(entry.path());
-        std::smatch match;
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, match, definition)) outside.push_back(file + ": " + match[1].str());
+        std::stringstream source;
+        source << in.rdbuf();
+        // A build file could define one for the compiler (-DID_...): any such name there is stray.
+        const std::string text =
+            cxx ? CodeOnly(source.str()) : std::regex_replace(source.str(), std::regex("-D"), "-D ");
+        for (const std::string& name : StrayNames(text, named)) outside.push_back(file + ": " + name);
     }
     EXPECT_EQ(outside, std::vector<std::string>{});
 }

@@ -28,8 +28,6 @@ public:
 
     // The box of a row of the hot-key table (in its order).
     QComboBox* Box(int row) const;
-    int ChosenIndex(int row) const { return m_chosen[row]; }
-    int EnterChoice() const { return m_nEnterChoice; }
 
     void accept() override;
 

@@ -57,7 +57,16 @@ public:
     static bool HandToRunningCopy(const std::string& recordFile);
 
 private:
+    // The document, the frame and the view wired to each other, in steps (chess_app.cpp).
     void CreateDocumentAndFrame();
+    void CreateFrameAndView();
+    void WirePlayWindows(play::PlayWindows& play);
+    void WireControlServices(control::ControlServices& control);
+    void WireDocumentWindows(CChessDoc::DocumentWindows& document);
+    void CreateDocument(CChessDoc::Windows& windows);
+    void WireView();
+    void WirePanes();
+    void WireRoutes();
     bool RouteDocumentCommand(unsigned id);
     bool RouteViewCommand(unsigned id);
     void OpenEngineSettings();

@@ -115,8 +115,6 @@ public:
     void SetCaption(const std::string& gbk);
     // Places the countdown overlay and the busy window over the board's centre.
     void PlaceOverlays();
-    // Whether the layout store gave the window its place and size.
-    bool GeometryRestored() const { return m_geometryRestored; }
     // Gives the board view the room for the whole board with its clocks: a window not placed by
     // the store grows within the screen, and panes beside or below the board give up room down to
     // their main columns.
@@ -144,8 +142,6 @@ public:
     void CountdownTick();
 
     int ApplicationLook() const { return m_look; }
-    bool SoundOn() const { return m_soundOn; }
-    bool MoveVoiceOn() const { return m_moveVoiceOn; }
     // The document also plays the sounds the two sound options allow.
     void SetDocument(CChessDoc* document);
 

@@ -29,6 +29,7 @@
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
 #include "platform/command_ids.h"
+#include "platform/qt/gbk_qstring.h"
 #include "platform/timings.h"
 #include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
@@ -99,6 +100,8 @@ void CMainFrame::CreatePanes() {
         auto* pane = new EmptyPane(spec.id, spec.caption, this);
         pane->setWindowIcon(PaneIcon(spec.icon));
         pane->setProperty("className", spec.className);
+        // A pane's tool tip is its command's, as a tool bar button's is.
+        pane->setToolTip(platform::GbkToQString(frame::CommandText(spec.id)));
         m_panes[spec.id] = pane;
         pane->toggleViewAction()->setVisible(false);
     }

@@ -215,7 +215,6 @@ void CNetVynBar::AskBestMove(const CChessGame& game, bool movesQuestion) {
 
 void CNetVynBar::Apply(const CloudAnswer& answer, int generation) {
     if (generation != m_generation) return;
-    ++m_answers;
     if (answer.query.action != CloudAction::AllMoves) return;
     m_rows = answer.rows;
     ShowRows();

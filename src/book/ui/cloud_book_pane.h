@@ -79,9 +79,6 @@ public:
     QTableWidget* Grid() const { return m_grid; }
     // Waits for the requests already handed to the worker (tests); answers arrive as events after it.
     void WaitForRequests() { m_client->WaitIdle(); }
-    // Number of answers applied so far.
-    int AnswersApplied() const { return m_answers; }
-
     void OnQueue();
     void OnRequery();
     void PlaySelectedMove();
@@ -130,7 +127,6 @@ private:
     int m_nLastCol = -1, m_nLastRow = -1;  // the last selection, so choosing it again clicks nothing
     int m_generation = 0;                  // answers to an older position are dropped
     GameSnapshot m_asked;                  // the move's copy asked about; null: the live game
-    int m_answers = 0;
     // The whole-game score query under way: its words, answers still due and run number (the
     // answers of a cancelled run are dropped).
     std::vector<int> m_scoreWords;

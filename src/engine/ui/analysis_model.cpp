@@ -13,6 +13,7 @@ void AnalysisModel::Update(std::vector<ENGINE_INFO> records, int count) {
     beginResetModel();
     m_rows.Update(std::move(records), count);
     m_resetMark = false;
+    m_emptied.clear();
     endResetModel();
 }
 
@@ -20,13 +21,22 @@ void AnalysisModel::Reset() {
     beginResetModel();
     m_rows.Clear();
     m_resetMark = true;
+    m_emptied.clear();
     endResetModel();
 }
 
 void AnalysisModel::Clear() {
     beginResetModel();
     m_rows.Clear();
+    m_emptied.clear();
     endResetModel();
+}
+
+void AnalysisModel::EmptyCells(int top, int left, int bottom, int right) {
+    if (top < 0 || left < 0 || bottom >= rowCount() || right >= columnCount() || bottom < top || right < left) return;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) m_emptied.emplace(row, column);
+    emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 int AnalysisModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.RowCount(); }
@@ -40,6 +50,7 @@ QVariant AnalysisModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: {
+            if (m_emptied.contains({index.row(), column})) return {};
             if (m_resetMark && row == 1 && column == AC_KIND) return QStringLiteral("*");
             const AnalysisCell cell = m_rows.Cell(row, column);
             if (cell.text.empty()) return {};

@@ -3,6 +3,9 @@
 // table): newest first, formatted when a cell is drawn.
 #include <QAbstractTableModel>
 
+#include <set>
+#include <utility>
+
 #include "engine/analysis_cells.h"
 
 class AnalysisModel : public QAbstractTableModel {
@@ -14,6 +17,9 @@ public:
     void Reset();
     // No records, without the mark.
     void Clear();
+    // The cells of rows top..bottom and columns left..right show no text until the rows are
+    // filled again (an update, a reset, a clear).
+    void EmptyCells(int top, int left, int bottom, int right);
     const AnalysisRows& Rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -24,4 +30,5 @@ public:
 private:
     AnalysisRows m_rows;
     bool m_resetMark = true;
+    std::set<std::pair<int, int>> m_emptied;  // (row, column) of the grid
 };

@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/engine_output.h"
 #include "engine/ui/analysis_model.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 
@@ -17,6 +22,34 @@ namespace {
 // The menu's texts: "复制(&C)", "全选(&A) Ctrl+A".
 constexpr const char* kCopyText = "复制(&C)";
 constexpr const char* kSelectAllText = "全选(&A)";
+// The grid's keys for its edit commands.
+struct EditKey {
+    QKeySequence::StandardKey key;
+    unsigned command;
+};
+constexpr EditKey kEditKeys[] = {
+    {QKeySequence::Copy, platform::ID_EDIT_COPY},
+    {QKeySequence::Cut, platform::ID_EDIT_CUT},
+    {QKeySequence::Delete, platform::ID_EDIT_CLEAR},
+    {QKeySequence::SelectAll, platform::ID_EDIT_SELECT_ALL},
+};
+// The selection's rows and columns from first to last.
+struct CellRange {
+    int top, left, bottom, right;
+};
+std::optional<CellRange> SelectedRange(const QItemSelectionModel& selection) {
+    const QModelIndexList selected = selection.selectedIndexes();
+    if (selected.isEmpty()) return std::nullopt;
+    CellRange range{selected.front().row(), selected.front().column(), selected.front().row(),
+                    selected.front().column()};
+    for (const QModelIndex& index : selected) {
+        range.top = std::min(range.top, index.row());
+        range.bottom = std::max(range.bottom, index.row());
+        range.left = std::min(range.left, index.column());
+        range.right = std::max(range.right, index.column());
+    }
+    return range;
+}
 // Engines send many lines a second; fitting every row's height to its text on each of them kept
 // the window thread from the board while the engine's clock ran. A few fits a second suffice.
 constexpr int kFitIntervalMs = 250;
@@ -53,6 +86,7 @@ CEngineInfoBar::CEngineInfoBar(QWidget* parent)
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CEngineInfoBar::ShowContextMenu);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &CEngineInfoBar::OnDoubleClick);
+    m_grid->installEventFilter(this);
     FitLineColumn();
 }
 
@@ -112,20 +146,43 @@ void CEngineInfoBar::resizeEvent(QResizeEvent* event) {
     FitLineColumn();
 }
 
-void CEngineInfoBar::CopySelection() const {
-    const QModelIndexList selected = m_grid->selectionModel()->selectedIndexes();
-    if (selected.isEmpty()) return;
-    int top = selected.front().row(), bottom = top, left = selected.front().column(), right = left;
-    for (const QModelIndex& index : selected) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-        left = std::min(left, index.column());
-        right = std::max(right, index.column());
+void CEngineInfoBar::OnCommand(unsigned id) {
+    switch (id) {
+        case platform::ID_EDIT_COPY:
+        case platform::ID_EDIT_CUT:
+            CopySelection();
+            break;
+        case platform::ID_EDIT_CLEAR:
+            ClearSelectedRange();
+            break;
+        case platform::ID_EDIT_SELECT_ALL:
+            m_grid->selectAll();
+            break;
+        default:
+            break;
     }
+}
+
+bool CEngineInfoBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const EditKey& edit : kEditKeys) {
+            if (key->matches(edit.key)) {
+                OnCommand(edit.command);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CEngineInfoBar::CopySelection() const {
+    const std::optional<CellRange> range = SelectedRange(*m_grid->selectionModel());
+    if (!range) return;
     QString text;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            if (column > left) text += '\t';
+    for (int row = range->top; row <= range->bottom; ++row) {
+        for (int column = range->left; column <= range->right; ++column) {
+            if (column > range->left) text += '\t';
             if (m_grid->selectionModel()->isSelected(m_model->index(row, column)))
                 text += m_model->index(row, column).data().toString();
         }
@@ -134,13 +191,20 @@ void CEngineInfoBar::CopySelection() const {
     QApplication::clipboard()->setText(text);
 }
 
+void CEngineInfoBar::ClearSelectedRange() {
+    const std::optional<CellRange> range = SelectedRange(*m_grid->selectionModel());
+    if (range) m_model->EmptyCells(range->top, range->left, range->bottom, range->right);
+}
+
 void CEngineInfoBar::ShowContextMenu(const QPoint& at) {
     m_grid->setFocus();
     QMenu menu(this);
-    QAction* copy = menu.addAction(platform::GbkToQString(kCopyText), this, &CEngineInfoBar::CopySelection);
+    QAction* copy =
+        menu.addAction(platform::GbkToQString(kCopyText), this, [this] { OnCommand(platform::ID_EDIT_COPY); });
     copy->setEnabled(m_grid->selectionModel()->hasSelection());
     menu.addSeparator();
-    QAction* all = menu.addAction(platform::GbkToQString(kSelectAllText), m_grid, &QTableView::selectAll);
+    QAction* all = menu.addAction(platform::GbkToQString(kSelectAllText), this,
+                                  [this] { OnCommand(platform::ID_EDIT_SELECT_ALL); });
     all->setShortcut(QKeySequence::SelectAll);
     menu.exec(m_grid->viewport()->mapToGlobal(at));
 }

@@ -27,10 +27,15 @@ public:
 
     QTableView* Grid() const { return m_grid; }
     const AnalysisModel& Model() const { return *m_model; }
-    // Copies the selected cells to the clipboard, tab between cells, a line per row.
-    void CopySelection() const;
+    // The grid's edit commands, as its menu and its keys give them (Ctrl+C, Ctrl+X, Delete,
+    // Ctrl+A): copy puts the selected cells on the clipboard, tab between cells, a line per row;
+    // cut does the same and removes nothing, as the grid is read-only; clear empties the texts of
+    // the cells from the selection's first row and column to its last, until the rows are filled
+    // again; select all selects every row. Copy, cut and clear do nothing without a selection.
+    void OnCommand(unsigned id);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -39,6 +44,8 @@ private:
     void FitLineColumn();
     // Fits the rows soon, once for all the updates until then, and only while the pane shows.
     void FitSoon();
+    void CopySelection() const;
+    void ClearSelectedRange();
     void ShowContextMenu(const QPoint& at);
     void OnDoubleClick(const QModelIndex& index);
 

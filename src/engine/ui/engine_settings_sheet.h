@@ -21,7 +21,6 @@ public:
 
     CSearchModePage& SearchModePage() { return *m_searchMode; }
     COpeningBookPage& BookPage() { return *m_book; }
-    CEngineCustomPage& EnginePage() { return *m_engine; }
     CChessRulePage& RulesPage() { return *m_rules; }
 
 protected:

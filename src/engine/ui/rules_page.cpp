@@ -12,9 +12,9 @@ CChessRulePage::CChessRulePage(QWidget* parent) : QWidget(parent), m_ui(std::mak
 
 CChessRulePage::~CChessRulePage() = default;
 
-void CChessRulePage::LoadSettings() { ShowSettings(control::RuleSettings::Load()); }
+void CChessRulePage::LoadSettings() { ShowSettings(RuleSettings::Load()); }
 
-void CChessRulePage::ShowSettings(const control::RuleSettings& rules) {
+void CChessRulePage::ShowSettings(const RuleSettings& rules) {
     // Stored values outside the combos' entries show the first entry rather than none.
     m_ui->ruleSetCombo->setCurrentIndex(rules.ruleSet >= 0 && rules.ruleSet <= 2 ? rules.ruleSet : 0);
     m_ui->naturalLimitCombo->setCurrentIndex(std::min(rules.naturalLimitIndex, 1));
@@ -27,8 +27,8 @@ void CChessRulePage::ShowSettings(const control::RuleSettings& rules) {
     EnableRuleControls();
 }
 
-control::RuleSettings CChessRulePage::Settings() const {
-    control::RuleSettings rules;
+RuleSettings CChessRulePage::Settings() const {
+    RuleSettings rules;
     rules.ruleSet = m_ui->ruleSetCombo->currentIndex();
     rules.naturalLimitIndex = m_ui->naturalLimitCombo->currentIndex();
     rules.autoRule = m_ui->autoRuleBox->isChecked();

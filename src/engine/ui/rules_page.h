@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "control/rule_settings.h"
+#include "clock/rule_settings.h"
 
 namespace Ui {
 class RulesPage;
@@ -20,8 +20,8 @@ public:
 
     // Shows the stored settings (the controller's defaults where a key is missing).
     void LoadSettings();
-    void ShowSettings(const control::RuleSettings& rules);
-    control::RuleSettings Settings() const;
+    void ShowSettings(const RuleSettings& rules);
+    RuleSettings Settings() const;
     // Writes what the page shows; false when the settings file refused a key.
     bool SaveSettings() const;
 

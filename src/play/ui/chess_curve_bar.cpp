@@ -93,7 +93,6 @@ platform::LResult CChessCurveBar::OnCurveUpdate(platform::WParam gameParam) {
 platform::LResult CChessCurveBar::OnCurveCursor(int plyCounter) {
     if (!Geometry().HasColumns() || !isVisible()) return 0;
     m_nMarkerPly = plyCounter;
-    m_bMarkerDrawn = true;
     update();
     return 1;
 }
@@ -142,7 +141,6 @@ void CChessCurveBar::paintEvent(QPaintEvent*) {
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
     painter.drawText(upper, flags, UpperLabelText(m_nScale));
     painter.drawText(lower, flags, LowerLabelText(m_nScale));
-    m_bMarkerDrawn = true;
 }
 
 void CChessCurveBar::wheelEvent(QWheelEvent* event) {

@@ -32,7 +32,6 @@ public:
     int Scale() const { return m_nScale; }
     int Count() const { return m_nCount; }
     int MarkerPly() const { return m_nMarkerPly; }
-    bool MarkerDrawn() const { return m_bMarkerDrawn; }
     curve::CurveGeometry Geometry() const;
     // The scale labels' column at the pane's left edge; the grid starts after it.
     int LabelColumnWidth() const;
@@ -55,5 +54,4 @@ private:
     int m_nEngineSides = 0;
     int m_nScale = curve::kFirstScale;
     int m_nMarkerPly = 1;
-    bool m_bMarkerDrawn = false;
 };

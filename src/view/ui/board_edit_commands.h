@@ -37,7 +37,6 @@ public:
     BoardEditor& Editor() { return m_editor; }
     // Whether "move now" can be asked: an engine plays the side to move, or analyses.
     void SetMoveNowAllowed(std::function<bool()> allowed) { m_moveNowAllowed = std::move(allowed); }
-    QTimer& ReplayTimer() { return m_replay; }
 
 private:
     CChessView& m_view;

@@ -123,7 +123,6 @@ public:
     void SetBackgroundMode(int mode);
     void SetTransparency(int alpha);
     const std::string& BackgroundPath() const { return m_strBackgroundPath; }
-    const std::string& BoardPath() const { return m_strBoardPath; }
 
     platform::LResult OnMessage(platform::Message& message) override;
     QSize sizeHint() const override;

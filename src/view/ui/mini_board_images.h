@@ -25,7 +25,6 @@ public:
     int PieceHeight() const { return m_height; }
     int PitchX() const { return m_width + kGap; }
     int PitchY() const { return m_height + kGap; }
-    QColor KeyColour() const { return m_key; }
 
     static constexpr int kGap = 6;
 

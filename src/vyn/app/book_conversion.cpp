@@ -52,7 +52,6 @@ BookConverter::BookConverter() : m_database(this), m_table(this) {
     m_table.ReadOnly = true;
     m_table.Exclusive = false;
     m_table.SetIndexFieldNames("pkey");
-    m_table.StoreDefs = true;
     m_table.FieldDefs.Add("pkey", ftString, 16, true);
     for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"})
         m_table.FieldDefs.Add(name, ftInteger);

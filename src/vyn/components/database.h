@@ -171,7 +171,6 @@ public:
     // A maxConnections of 0 or less raises 20274.
     bool ChangeDatabaseSettings(std::string& log, bool repair, const std::string& password, TVDBCryptoAlgorithm cipher,
                                 int32_t pageSize, int32_t pageCountInExtent, int32_t maxConnections);
-    static void EmptyEvent(TVDBDatabase&) {}
 
     // The maintenance events; one not set runs its default: the progress window (wait_window.h)
     // with the operation's caption, unless SilentMode is on; its cancel button stops the copy.

@@ -78,8 +78,6 @@ public:
     TField* FindField(const std::string& name) const;
     // Raises "Field '%s' not found" with the dataset's name.
     TField& FieldByName(const std::string& name) const;
-    // Fields that exist only while the dataset is open.
-    bool DefaultFields() const { return m_defaultFields; }
 
     void First();
     void Next();

@@ -24,7 +24,6 @@ public:
     const std::string& FieldName() const { return m_name; }
     TFieldType DataType() const { return m_dataType; }
     int32_t Size() const { return m_size; }
-    TFieldKind FieldKind() const { return m_kind; }
     bool IsDataField() const { return m_kind == fkData || m_kind == fkInternalCalc; }
     bool IsCalculated() const { return m_kind == fkCalculated || m_kind == fkLookup; }
     std::string DisplayName() const { return DisplayLabel.empty() ? m_name : DisplayLabel; }

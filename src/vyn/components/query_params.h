@@ -24,16 +24,10 @@ public:
     void SetAsInteger(int64_t value) { Set(ftInteger, value); }
     void SetAsFloat(double value) { Set(ftFloat, value); }
     void SetAsBoolean(bool value) { Set(ftBoolean, value); }
-    // Days since the platform's day 0, with the time of day as the fraction.
-    void SetAsDate(double value) { Set(ftDate, value); }
-    void SetAsTime(double value) { Set(ftTime, value); }
-    void SetAsDateTime(double value) { Set(ftDateTime, value); }
-    void SetAsBlob(const std::string& bytes) { Set(ftBlob, bytes); }
     // The value as text; empty when null.
     std::string AsString() const;
     int64_t AsInteger() const;
     double AsFloat() const;
-    bool AsBoolean() const { return AsInteger() != 0; }
     // Value, type and binding of the other parameter; the name stays.
     void AssignValue(const TQueryParam& other);
 

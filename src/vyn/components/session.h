@@ -126,7 +126,6 @@ public:
     const std::string& GetSessionName() const { return m_sessionName; }
     // Refused while automatic naming is on, while active, and for a name another session has.
     void SetSessionName(const std::string& name);
-    bool GetAutoSessionName() const { return m_autoSessionName; }
     // On: the session is named after its component, "%s_%d" with the lowest free number plus one,
     // and the owner's datasets and databases take that name. Off: the number is given back.
     void SetAutoSessionName(bool value);

@@ -57,7 +57,6 @@ public:
     bool ResultReadOnly() const;
     // Rows the last INSERT, UPDATE or DELETE changed; -1 before one ran.
     int32_t RowsAffected() const { return m_rowsAffected; }
-    bool Prepared() const { return m_statement != nullptr; }
     const TVDBSQLStatement* Statement() const { return m_statement.get(); }
 
     TVDBSQLParams Params;

@@ -127,7 +127,6 @@ public:
     // True when OnUpdateRecord applied the update.
     bool PSUpdateRecord(TUpdateKind kind, TDataSet& delta);
     bool PSIsSQLBased() const { return true; }
-    bool PSIsSQLSupported() const { return true; }
     std::string PSGetQuoteChar() const { return "`"; }
     TUpdateRecordEvent OnUpdateRecord;
 

@@ -44,14 +44,11 @@ public:
     // The statement as the parameter parser gave it back.
     const std::string& Text() const { return m_text; }
     bool ParamCheck = true;
-    bool GetRequestLive() const { return m_requestLive; }
     void SetRequestLive(bool value);
 
     TQueryParams& Params() { return m_params; }
     int32_t GetParamsCount() const { return m_params.Count(); }
     TQueryParam& ParamByName(const std::string& name) const { return m_params.ParamByName(name); }
-    // The values of parameters of the same names.
-    void SetParamsList(const TQueryParams& params) { m_params.AssignValues(params); }
     // Every parameter the user gave no value takes the value and type of the data source's field
     // of its name and stays unbound; one left null is an integer.
     void SetParamsFromCursor();

@@ -50,14 +50,9 @@ public:
     std::string GetIndexParams(const std::string& text, bool isFieldNames);
     void CheckBlankTableName() const;
     TField& GetIndexField(int32_t n) const;
-    void SetIndexField(int32_t n, const std::string& value) { GetIndexField(n).SetAsString(value); }
     int32_t GetIndexFieldCount() const { return IndexFieldCount; }
     void UpdateIndexDefs() override;
     void DataEvent(TDataEvent event, intptr_t info) override;
-    void DefChanged() { StoreDefs = true; }
-    // Whether a form description would keep the definitions.
-    bool FieldDefsStored() const { return StoreDefs && FieldDefs.Count() > 0; }
-    bool IndexDefsStored() const { return StoreDefs && IndexDefs.Count() > 0; }
 
     // The table as a script of the engine's SQL dialect, as ExportToSqlOptions asks. The table
     // must be closed; it is opened for the export and closed again, also on failure.
@@ -135,8 +130,6 @@ public:
     void EditKey() { SetKeyBuffer(kiLookup, false); }
     void SetRangeStart() { SetKeyBuffer(kiRangeStart, true); }
     void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
-    void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
-    void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
     // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
     // they post or cancel the edit.
     void Post() override;
@@ -161,7 +154,6 @@ public:
     // the rows whose leading index fields equal the master fields of the master's current record.
     TDataSource* GetDataSource() const { return m_masterLink.GetDataSource(); }
     void SetDataSource(TDataSource* source);
-    const std::string& GetMasterFields() const { return m_masterLink.FieldNames; }
     void SetMasterFields(const std::string& names);
 
     // What a data provider asks of a table.
@@ -195,7 +187,6 @@ public:
     void CheckAdvFieldDefs() const;
     void AutoCorrectAdvIndexDefs();
 
-    bool StoreDefs = false;
     bool Exclusive = false;
     bool DisableTempFiles = false;
     bool RepairOnOpen = false;
@@ -205,7 +196,6 @@ protected:
     void InitFieldDefs() override;
     // A new cursor, open on the table; freed again when the opening fails.
     std::unique_ptr<TVDBLocalCursor> GetHandle();
-    uint8_t* GetKeyBuffer(TVDBKeyIndex index) { return KeyBuffers[index].data(); }
     void SetKeyBuffer(TVDBKeyIndex index, bool clear);
     void PostKeyBuffer(bool commit);
     void SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values);

@@ -42,7 +42,6 @@ public:
     int64_t Seek(int64_t offset, int origin) override;
     int64_t Size() override { return m_uncompressedSize; }
 
-    int64_t GetCompressedSize() { return m_underlying.Size(); }
     const TVDBBLOBDescriptor& Descriptor() const { return m_descriptor; }
     int64_t BlockCount() const { return m_headers.Count(); }
 

@@ -53,7 +53,6 @@ public:
     TVDBDBHeader& GetDbHeader() { return m_header; }
     const TVDBPassword& GetPassword() const { return m_password; }
     bool GetEncrypted() const { return m_header.Encrypted != 0; }
-    bool GetIsOpened() const { return m_file.IsOpened(); }
     bool IsFileReadOnly(const std::string& fileName, bool& multiUser);
 
     std::int64_t GetPageOffset(std::int32_t pageNo) const;

@@ -32,7 +32,6 @@ public:
     void InitHeader();
     // A zero-filled buffer of the page size with a new frame: no stale bytes reach the file.
     void AllocPageBuffer();
-    void FreeAndNilPageBuffer() { m_buffer = {}; }
     // Room for more than one page's bytes (a B-tree page holding one entry too many before its
     // split); the contents are kept.
     void EnlargePageBuffer(std::size_t newSize);
@@ -72,8 +71,6 @@ public:
     explicit TVDBPageController(TVDBPage* page) : m_page(page) {}
     TVDBPage* Page() const { return m_page; }
     std::int32_t PageNo() const { return m_page->PageNo; }
-    void SetPageNo(std::int32_t pageNo) { m_page->PageNo = pageNo; }
-    std::uint8_t* PageBuffer() const { return m_page->GetPageHeader(); }
     bool IsDirty() const { return m_page->IsDirty; }
     void SetIsDirty(bool dirty) { m_page->IsDirty = dirty; }
     int UseCount() const { return m_page->UseCount; }

@@ -1,20 +1,24 @@
 // The game-database pane in the frame's dock: with a database configured it lists the games of
 // the position on the board, and loading one puts it on the main board at that position.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/chess_doc.h"
+#include "app/frame_tables.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
@@ -254,6 +258,29 @@ TEST_F(GameDbPaneInFrame, SwitchingTheDatabaseOnShowsItsPane) {
     EXPECT_TRUE(
         shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 2; }, std::chrono::seconds(30)))
         << pane->PositionQuery().Counts().total;
+}
+
+// Resting on the pane's title shows what it is, as its show-and-hide command tells; the other panes
+// have no tool tip of their own.
+TEST_F(GameDbPaneInFrame, ThePaneAndItsCommandTellWhatItIs) {
+    Start();
+    const QString tip = QString::fromUtf8("对局库窗口");
+    EmptyPane* dock = app->Frame()->Pane(ID_PANE_GAMEDB);
+    dock->setFloating(true);
+    dock->show();
+    QApplication::processEvents();
+    const QPoint onTitle(dock->width() / 2, 3);
+    QHelpEvent rest(QEvent::ToolTip, onTitle, dock->mapToGlobal(onTitle));
+    QApplication::sendEvent(dock, &rest);
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+    const auto* command = app->Frame()->findChild<QAction*>(QStringLiteral("command%1").arg(ID_PANE_GAMEDB));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->toolTip(), tip);
+    for (const frame::PaneSpec& spec : frame::Panes()) {
+        const QString expected = spec.id == ID_PANE_GAMEDB ? tip : QString();
+        EXPECT_EQ(app->Frame()->Pane(spec.id)->toolTip(), expected) << spec.id;
+    }
 }
 
 }  // namespace gamedb_pane_in_frame_cases

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,6 +108,75 @@ TEST(AnalysisPane, RowsAreFittedAFewTimesASecondAndOnlyWhileThePaneShows) {
     window.show();
     ASSERT_TRUE(RunEventsUntil([&] { return pane->isVisible(); }));
     EXPECT_EQ(topRow(), kAnalysisRowHeight);
+}
+
+// The texts of a grid row, tab between its cells.
+QString RowText(const QAbstractItemModel& model, int row) {
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column) cells << model.index(row, column).data().toString();
+    return cells.join('\t');
+}
+
+// The application holds the modifiers of the last key pressed: a key without Control, pressed as
+// the test ends, leaves the next test's clicks selecting rows rather than toggling them.
+struct LetGoOfControl {
+    QWindow* window;
+    ~LetGoOfControl() { QTest::keyClick(window, Qt::Key_Escape); }
+};
+
+// The grid's edit keys: copy and cut put the selected rows on the clipboard and leave the
+// read-only grid as it was; clear empties the selected rows' texts until the next update fills
+// them again. Without a selection none of them does anything.
+TEST(AnalysisPane, EditKeysCopyCutAndClearTheSelectedRows) {
+    platform::QtTestApp();
+    CEngineInfoBar pane;
+    pane.resize(420, 300);
+    std::vector<ENGINE_INFO> records{Record(7, 1), Record(8, 2), Record(9, 3)};
+    Update(pane, records);
+    const QAbstractItemModel& model = *pane.Grid()->model();
+    const QString line = QString::fromUtf8("炮二平五 ");
+    const QString rows[] = {"分析\t9\t0.5\t30\t" + line.repeated(3), "分析\t8\t0.5\t30\t" + line.repeated(2),
+                            "分析\t7\t0.5\t30\t" + line};
+    for (int row = 0; row < 3; ++row) ASSERT_EQ(RowText(model, row), rows[row]) << row;
+    // The keys come to the window, whose focus is in the grid, as a user's do.
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    pane.Grid()->setFocus();
+    QWindow* window = pane.windowHandle();
+    const LetGoOfControl atTheEnd{window};
+
+    QClipboard& clipboard = *QApplication::clipboard();
+    clipboard.setText(QStringLiteral("before"));
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_X}) QTest::keyClick(window, key, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_EQ(clipboard.text(), QStringLiteral("before")) << "nothing selected, nothing copied";
+    EXPECT_EQ(RowText(model, 0), rows[0]) << "nothing selected, nothing cleared";
+
+    QItemSelectionModel& selection = *pane.Grid()->selectionModel();
+    selection.select(model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString firstTwo = rows[0] + "\r\n" + rows[1] + "\r\n";
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), firstTwo);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(RowText(model, row), rows[row]) << "a cut removes nothing";
+    clipboard.setText(QStringLiteral("before"));
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), firstTwo);
+
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_EQ(RowText(model, 0), QStringLiteral("\t\t\t\t"));
+    EXPECT_EQ(RowText(model, 1), QStringLiteral("\t\t\t\t"));
+    EXPECT_EQ(RowText(model, 2), rows[2]) << "the row outside the selection keeps its texts";
+    EXPECT_EQ(pane.Model().Rows().Shown(), 3) << "the records stay";
+
+    records.push_back(Record(10, 1));
+    Update(pane, records);
+    EXPECT_EQ(RowText(model, 1), rows[0]) << "the next update fills the rows again";
+
+    selection.clear();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection.selectedRows().size(), 4);
 }
 
 }  // namespace

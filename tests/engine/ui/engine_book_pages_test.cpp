@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -217,6 +218,18 @@ TEST_F(OptionPages, BookPageShowsItsDefaultsWithoutASection) {
     EXPECT_EQ(Child<QComboBox>(page, "hostCombo")->count(), 3);
     SaveShot(page, "book_options_page");
     EXPECT_FALSE(fs::exists(SettingsPath())) << "showing the page writes nothing";
+}
+
+// The page keeps a button for indexing the game database's positions and its progress bar, both
+// hidden: nothing uses them.
+TEST_F(OptionPages, BookPageHidesItsIndexButtonAndProgressBar) {
+    COpeningBookPage page;
+    page.show();
+    auto* button = Child<QPushButton>(page, "indexButton");
+    EXPECT_EQ(button->text(), QString::fromUtf8("为局面搜索建立索引"));
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(Child<QProgressBar>(page, "indexProgress")->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(page, "browseDjkButton")->isVisible()) << "the page itself shows";
 }
 
 TEST_F(OptionPages, BookPageRangesAndTheRatioWithSixDecimals) {

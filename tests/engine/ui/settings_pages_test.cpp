@@ -129,14 +129,14 @@ TEST_F(SettingsPage, RulesPageWritesItsKeysAndTheControllerReadsThemBack) {
     EXPECT_EQ(keyLines, 8) << SettingsText();
 
     // The controller's reader and its rules: the cloud book's Asian rules with a 100-ply limit.
-    const control::RuleSettings read = control::RuleSettings::Load();
+    const RuleSettings read = RuleSettings::Load();
     EXPECT_EQ(read.ruleSet, 2);
     EXPECT_EQ(read.timeAutoPlayMs, 4500);
     CTimeCtrl clocks;
     auto game = std::make_unique<CChessGame>();
     std::atomic<int> sides{0}, cmd{0}, stopped{0}, draw{0}, analyzing{0};
     play::ControllerState controller{sides, cmd, stopped, draw, analyzing};
-    control::ApplyRuleSettings(read, clocks, *game, controller);
+    ApplyRuleSettings(read, clocks, *game, controller);
     EXPECT_EQ(game->m_nRuleSet, 2);
     EXPECT_TRUE(controller.autoRule);
     EXPECT_EQ(controller.naturalLimitPlies, 100);

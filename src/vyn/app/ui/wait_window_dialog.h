@@ -15,7 +15,6 @@ public:
     explicit TVDBWaitDialog(const QString& caption, QWidget* parent = nullptr);
 
     bool Progress(int percent) override;
-    bool Cancelled() const { return m_cancelled; }
     QProgressBar* Bar() const { return m_bar; }
     QPushButton* CancelButton() const { return m_cancel; }
 

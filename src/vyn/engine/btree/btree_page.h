@@ -30,7 +30,6 @@ public:
     void SetLeftPageNo(int32_t pageNo) { SetInt32(2, pageNo); }
     int32_t RightPageNo() const { return Int32(6); }
     void SetRightPageNo(int32_t pageNo) { SetInt32(6, pageNo); }
-    bool HasKeys() const { return Byte(10) == 1; }
     bool HasSuffixes() const { return Byte(11) == 1; }
     int KeyPrefixSize() const { return UInt16(12); }
     int EntryCount() const { return UInt16(14); }

@@ -28,7 +28,6 @@ public:
     void IncLevel() { ++m_currentLevel; }
     void DecLevel() { --m_currentLevel; }
     int32_t GetCurrentPageNo() const { return m_items[static_cast<std::size_t>(m_currentLevel)].PageNo; }
-    void SetCurrentPageNo(int32_t pageNo) { m_items[static_cast<std::size_t>(m_currentLevel)].PageNo = pageNo; }
     bool PageExists(int32_t pageNo) const;
 
     // Raises 20051 for paths of different depth, 20052 for paths through different pages.

@@ -83,7 +83,6 @@ public:
     void Close();
     void SaveMetadata(TVDBStream& stream) const;
     void CreateBlobPageIndex();
-    int32_t BlobPageIndexRoot() const { return m_pageIndex.RootPageNo(); }
     TVDBBTreeBlobPageIndex& PageIndex() { return m_pageIndex; }
 
     // Deletes the BLOBs of every record, then empties (or drops) the page index.

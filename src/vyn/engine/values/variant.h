@@ -63,11 +63,7 @@ public:
     bool CopyDataToAddress(void* destination, int32_t maximumSize) const;
     int32_t StrLen() const;
 
-    bool IsNumericDataType() const { return IsNumericFieldType(m_dataType); }
     bool IsStringDataType() const { return IsStringFieldType(m_dataType); }
-    bool IsWideStringDataType() const { return IsWideStringFieldType(m_dataType); }
-    bool IsBlobDataType() const { return IsBLOBFieldType(m_dataType); }
-    bool IsDateTimeDataType() const { return IsDateTimeFieldType(m_dataType); }
 
     void SetDataAsSignedInt8(int8_t v) { SetDataValue(&v, bftSignedInt8); }
     void SetDataAsSignedInt16(int16_t v) { SetDataValue(&v, bftSignedInt16); }
@@ -99,14 +95,12 @@ public:
     uint32_t GetDataAsUnsignedInt32() const { return Get<uint32_t>(bftUnsignedInt32); }
     std::string GetDataAsString() const;
     std::u16string GetDataAsWideString() const;
-    float GetDataAsSingle() const { return Get<float>(bftSingle); }
     double GetDataAsDouble() const { return Get<double>(bftDouble); }
     long double GetDataAsExtended() const;
     TVDBDate GetDataAsVDBDate() const { return Get<int32_t>(bftDate); }
     TVDBTime GetDataAsVDBTime() const { return Get<int32_t>(bftTime); }
     TVDBDateTime GetDataAsVDBDateTime() const { return Get<TVDBDateTime>(bftDateTime); }
     bool GetDataAsBoolean() const { return Get<uint16_t>(bftLogical) != 0; }
-    double GetDataAsCurrency() const { return Get<double>(bftCurrency); }
     // Raise 30391 for engine dates without a platform date.
     double GetDataAsTDate() const;
     double GetDataAsTTime() const { return VDBTimeToTime(GetDataAsVDBTime()); }

@@ -1,19 +1,21 @@
 // The rule settings of the settings file reach the clocks, the main game and the move handler's
 // rules, with the rules page's defaults for missing keys.
-#include "control/rule_settings.h"
+#include "clock/rule_settings.h"
 
+#include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 
-#include "common/engine_fixture.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-class RuleSettingsTest : public EngineFixture {
+class RuleSettingsTest : public ::testing::Test {
 protected:
     struct Applied {
         int ruleSet, naturalLimit, autoRule, askForBanMove, hintComputer;
@@ -25,16 +27,18 @@ protected:
         auto game = std::make_unique<CChessGame>();
         std::atomic<int> sides{0}, cmd{0}, stopped{0}, draw{0}, analyzing{0};
         play::ControllerState controller{sides, cmd, stopped, draw, analyzing};
-        control::ApplyRuleSettings(control::RuleSettings::Load(), clocks, *game, controller);
+        ApplyRuleSettings(RuleSettings::Load(), clocks, *game, controller);
         EXPECT_EQ(game->m_bAutoRule, clocks.m_bAutoRule);
         return {game->m_nRuleSet,         clocks.m_nNaturalLimit,        clocks.m_bAutoRule,
                 clocks.m_bAskForBanMove,  clocks.m_bHintComputerBanMove, controller.autoRule,
                 controller.askForBanMove, controller.naturalLimitPlies};
     }
+    void SetUp() override { SetProgramFolder(m_folder.path().string()); }
     void TearDown() override {
         g_bOnlineRules = 0;
-        EngineFixture::TearDown();
+        SetProgramFolder("");
     }
+    TempFolder m_folder;
 };
 
 TEST_F(RuleSettingsTest, MissingKeysGiveTheRulesPagesDefaults) {

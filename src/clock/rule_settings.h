@@ -5,8 +5,6 @@
 #include "core/chess_game.h"
 #include "play/play_state.h"
 
-namespace control {
-
 struct RuleSettings {
     int ruleSet = 1;            // 0 Chinese rules, 1 Asian rules, 2 the cloud book's Asian rules
     int naturalLimitIndex = 1;  // 0: 50 moves, 1: 60 moves
@@ -32,5 +30,3 @@ void SwitchOnAdjudicationAtFirstStart();
 // platform's rules apply the natural limit is 120 plies whatever the index says.
 void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame& game,
                        play::ControllerState& controller);
-
-}  // namespace control

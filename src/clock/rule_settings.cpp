@@ -1,9 +1,7 @@
-#include "control/rule_settings.h"
+#include "clock/rule_settings.h"
 
 #include "base/setting_file.h"
 #include "base/shared_words.h"
-
-namespace control {
 
 RuleSettings RuleSettings::Load() {
     const SettingFile settings;
@@ -60,5 +58,3 @@ void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame&
     controller.askForBanMove = rules.askForBanMove != 0;
     controller.naturalLimitPlies = clocks.m_nNaturalLimit;
 }
-
-}  // namespace control
