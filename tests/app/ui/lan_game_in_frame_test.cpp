@@ -37,8 +37,16 @@ namespace {
 
 using shell_test::PumpUntil;
 
+// How the other copy answers the program's moves.
+struct PeerAnswers {
+    int moves = 0;      // how many times it answers
+    int thinkMs = 0;    // how long its engine takes over each answer
+    bool held = false;  // each answer waits until the test calls PlayNow: the other copy's user
+                        // takes as long as the test needs to watch the clocks
+};
+
 // The other copy: it connects, says its side and name, invites, answers the program's agreement,
-// and plays its side with its first legal move, a given number of times.
+// and plays its side with its first legal move, as its answers say.
 class ClientPeer {
 public:
     ClientPeer(std::uint16_t port, int side) : m_side(side) {
@@ -55,11 +63,11 @@ public:
     void Send(const std::string& line) { m_socket.Send(line + "\r\n", 5); }
     // The program on the other end goes away without a word, as a crashed or killed one does.
     void Vanish() { m_socket.Close(); }
-    // thinkMs: how long the other copy's engine takes over each of its moves.
-    void Answer(int moves, int thinkMs = 0) {
+    void Answer(const PeerAnswers& answers) {
         std::lock_guard lock(m_mutex);
-        m_answersLeft = moves;
-        m_thinkMs = thinkMs;
+        m_answersLeft = answers.moves;
+        m_thinkMs = answers.thinkMs;
+        m_held = answers.held;
     }
     bool HeardStart(const std::string& start) {
         std::lock_guard lock(m_mutex);
@@ -73,12 +81,6 @@ public:
     // The first move of red, when this side is red.
     void Open() {
         if (m_side == SIDE_RED) Play();
-    }
-    // From now on each answer waits until the test calls PlayNow: the other copy's user takes
-    // as long as the test needs to watch the clocks.
-    void HoldAnswers() {
-        std::lock_guard lock(m_mutex);
-        m_held = true;
     }
     void PlayNow() { Play(); }
     std::string failure;
@@ -157,7 +159,7 @@ protected:
 
     // The program serves with its own setting red; the client connects as the given side and
     // both agree to a game.
-    std::unique_ptr<ClientPeer> Connect(int clientSide) {
+    std::unique_ptr<ClientPeer> Connect(int clientSide, const PeerAnswers& answers = {}) {
         EXPECT_TRUE(Doc().Lan().Start({1, 1, 0, 0}));
         auto peer = std::make_unique<ClientPeer>(Doc().Lan().ListeningPort(), clientSide);
         peer->Send(clientSide == SIDE_RED ? "1 0 1" : "1 0 0");
@@ -167,6 +169,9 @@ protected:
         peer->Send("3 0 go depth 10");
         // The program's user is asked and agrees.
         EXPECT_TRUE(PumpUntil([&] { return peer->HeardStart("11 0 agree"); }));
+        // The peer knows its answers before the game starts: the program's engine may play red's
+        // first move, and its line arrive, before the test has looked at the new game.
+        peer->Answer(answers);
         peer->Send("11 1 agree");
         EXPECT_TRUE(PumpUntil([&] { return !Doc().Lan().Idle(); }));
         return peer;
@@ -190,11 +195,10 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     ASSERT_FALSE(engine.empty());
     {
         // The client takes red: the program plays black and shows black at the bottom.
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
+        // The other copy's user takes a second a move: its clock shows the time.
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});
         EXPECT_EQ(Doc().Lan().Side(), 0);
         EXPECT_TRUE(Turned()) << Doc().BoardFlip();
-        // The other copy's user takes a second a move: its clock shows the time.
-        peer->Answer(3, 1000);
         peer->Open();
         ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
             << peer->Plies() << " " << Doc().PlayedPly();
@@ -216,11 +220,10 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
 
     // Past the end: a second session in which the client takes black. The program plays red,
     // shows red at the bottom, and plays the game's first move; the client quits in the middle.
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2});
     EXPECT_EQ(Doc().Lan().Side(), 1);
     EXPECT_FALSE(Turned()) << Doc().BoardFlip();
     EXPECT_TRUE(app->Verdict()->Shown().isEmpty()) << "the new game took the last one's verdict away";
-    peer->Answer(2);
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
         << peer->Plies() << " " << Doc().PlayedPly();
     EXPECT_EQ(peer->failure, "");
@@ -241,8 +244,7 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     QLabel* note = app->Frame()->StatusPane(7);
     ASSERT_NE(note, nullptr);
     {
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
-        peer->Answer(3, 1000);
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});  // the program plays black
         peer->Open();
         ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
             << peer->Plies() << " " << Doc().PlayedPly();
@@ -261,8 +263,7 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
 
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
-    peer->Answer(3, 1000);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});  // the program plays black
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
         << peer->Plies() << " " << Doc().PlayedPly();
@@ -317,8 +318,7 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
     const auto timeOf = [&](int ply) { return Doc().Game().m_moveTime[ply]; };
     {
         // The program plays black; the peer opens a second after the game began.
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
-        peer->Answer(2, kThinkMs);
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {2, kThinkMs});
         std::thread opener([&] { peer->Open(); });
         const bool played = PumpUntil([&] { return peer->Plies() == 5 && Doc().PlayedPly() == 5; });
         opener.join();
@@ -331,8 +331,7 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
     // Past the end: the next session, in which the program plays red and opens.
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
-    peer->Answer(2, kThinkMs);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2, kThinkMs});
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
         << peer->Plies() << " " << Doc().PlayedPly();
     EXPECT_GE(timeOf(1), kAtLeast);
@@ -387,9 +386,7 @@ TEST_F(LanGameInFrameTest, TheVerdictGivesTheTimesTheClocksChargedToTheEnd) {
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
 
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
-    peer->HoldAnswers();
-    peer->Answer(2);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {2, 0, true});
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 3 && Doc().PlayedPly() == 3; }))
         << peer->Plies() << " " << Doc().PlayedPly();
@@ -452,10 +449,8 @@ TEST_P(LanClocksInFrameTest, EachSidesShownClockRunsOnItsTurnOnlyAndBothStopAtTh
     Doc().Clocks().m_nMoveTime = 4000;
     Doc().Clocks().m_nDelayTime = 0;
     Doc().Clocks().m_nDepth = 60;
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2, 0, true});
     ASSERT_EQ(Doc().Lan().Side(), 1);
-    peer->HoldAnswers();
-    peer->Answer(2);
     constexpr int kLastPly = 6;  // black, the peer, to move
     for (int ply = 1; ply <= kLastPly; ++ply) {
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && peer->Plies() == ply; }))
