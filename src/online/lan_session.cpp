@@ -331,8 +331,10 @@ void LanSession::SettleClaim(int result, bool found) {
     // answers in it again.
     SetIdle(1);
     m_drawOffered = false;
-    if (!found) return ShowNotice(UnseenClaimText(result));
+    // The game ends with the peer's result either way, and the title says so; the note adds that
+    // our rules did not find it.
     ShowResult(result);
+    if (!found) return ShowNotice(UnseenClaimText(result));
     // Our own verdict may have ended the game first; the peer hears our agreement all the same.
     if (!Connected()) return;
     try {

@@ -414,7 +414,8 @@ TEST_F(LanSessionTest, AnAnnouncedResultEndsTheGameWithANoteWhereOurRulesDoNotFi
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
     ASSERT_TRUE(PumpMessagesUntil([&] { return clientEnd.LastNotice() == claim && client->Idle(); }));
-    EXPECT_NE(clientEnd.LastStatus(), claim) << "a claim is no status of the session";
+    // The title tells the game's end, with the result the game ended with.
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedWon);
     EXPECT_EQ(Judged(), std::vector<int>{1});
     EXPECT_EQ(clientEnd.UnseenTexts(), std::vector<std::string>{claim});
     // Idle: ignored, an answer nobody asked for and a second announcement alike.

@@ -187,6 +187,8 @@ protected:
         return {record.m_strRed, record.m_strBlack};
     }
     QString Title() { return app->Frame()->windowTitle(); }
+    // What the title says while a game runs ("对局开始").
+    static QString GameStartWords() { return platform::GbkToQString(online::kLanGameStarts).section(' ', -2, -2); }
 };
 
 TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsToldOnce) {
@@ -237,9 +239,10 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
 
 // A result the peer announces that the position does not bear out ends the game all the same, as
 // the peer plays no more: the verdict and the status bar's note say that our rules did not find
-// it. Then, in the next session, the program resigns from its LAN command list to a peer that
-// never answers: its game is over at once (engine and clocks at rest, the verdict shown), the
-// window's title gives the verdict once, and the peer's late answer changes nothing.
+// it, and the window's title tells the end. Then, in the next session, the program resigns from its
+// LAN command list to a peer that never answers: its game is over at once (engine and clocks at
+// rest, the verdict shown), the window's title gives the verdict once, and the peer's late answer
+// changes nothing.
 TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationEndsOurGameAtOnce) {
     QLabel* note = app->Frame()->StatusPane(7);
     ASSERT_NE(note, nullptr);
@@ -258,6 +261,8 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
         EXPECT_FALSE(Doc().Clocks().IsClockRunning());
         EXPECT_EQ(Doc().PlayedPly(), 7);
         EXPECT_FALSE(peer->HeardStart("gameover 1"));
+        EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+        EXPECT_FALSE(Title().contains(GameStartWords())) << Title().toStdString();
         SaveShot(app->Frame()->grab().toImage(), "lan_game_unfound_result");
         peer->Send("quit 0");
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
@@ -281,10 +286,9 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     EXPECT_FALSE(Doc().Clocks().IsClockRunning());
     // The title tells the end, the game's start is no longer there; the status bar tells it once,
     // in the verdict's pane.
-    const QString started = platform::GbkToQString(online::kLanGameStarts).section(' ', -2, -2);
     EXPECT_EQ(Title().count(verdict), 1) << Title().toStdString();
     EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
-    EXPECT_FALSE(Title().contains(started)) << Title().toStdString();
+    EXPECT_FALSE(Title().contains(GameStartWords())) << Title().toStdString();
     EXPECT_FALSE(note->text().contains(platform::GbkToQString(online::kLanRedWon))) << note->text().toStdString();
     const int ply = Doc().PlayedPly();
     SaveShot(app->Frame()->grab().toImage(), "lan_game_we_resigned");
