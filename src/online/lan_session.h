@@ -124,6 +124,8 @@ private:
     void EndByResignation(int loser);
     // The connection is over: a game that ran ends with the words that closed it.
     void EndSessionGame(const char* status);
+    // The session could not begin (no port to listen on, no server to reach).
+    void TellFailure(const std::string& text);
 
     void Run(bool server, std::uint32_t address, std::uint16_t port);
     void Begin(bool server);

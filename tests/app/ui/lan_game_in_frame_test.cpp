@@ -15,17 +15,20 @@
 #include <vector>
 
 #include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
 #include "base/shared_words.h"
 #include "common/gbk_text.h"
+#include "common/refusing_port.h"
 #include "control/first_legal_move.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
+#include "online/ui/lan_info_pane.h"
 #include "platform/blocking_socket.h"
 #include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
@@ -304,6 +307,44 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_FALSE(peer->HeardStart("gameover"));
     EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+}
+
+// A session that cannot begin says why where its user looks: in the LAN pane, which the LAN command
+// shows, in a box, and in the window's title.
+TEST_F(LanGameInFrameTest, ASessionThatCannotBeginIsToldInThePaneInABoxAndInTheTitle) {
+    EmptyPane* dock = app->Frame()->Pane(platform::ID_PANE_LAN);
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    auto* pane = dynamic_cast<CLanInfoBar*>(dock->widget());
+    ASSERT_NE(pane, nullptr);
+    const auto expectTold = [&](const std::string& text) {
+        const QString shown = platform::GbkToQString(text);
+        EXPECT_TRUE(pane->Log()->toPlainText().contains(shown)) << pane->Log()->toPlainText().toStdString();
+        const auto asked = prompter.Asked();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(),
+                             platform::Question{text, {}, platform::Buttons::Ok, platform::Icon::Error}),
+                  1);
+        EXPECT_TRUE(Title().contains(shown)) << Title().toStdString();
+    };
+    {
+        SCOPED_TRACE("a client whose server refuses it");
+        const RefusingPort refusing;
+        ASSERT_TRUE(Doc().Lan().Start({0, 1, 0x7F000001u, refusing.Port()}));
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
+        expectTold(online::kLanNoServer);
+        SaveShot(app->Frame()->grab().toImage(), "lan_session_no_server");
+    }
+    {
+        SCOPED_TRACE("a server whose port is taken");
+        platform::BlockingSocket taken;
+        taken.Create();
+        taken.Bind(platform::Ipv4Endpoint::Any(0));
+        taken.Listen();
+        const int port = taken.GetSockName().port;
+        EXPECT_FALSE(Doc().Lan().Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
+        expectTold(platform::FormatText(online::kLanCannotListen, port));
+    }
 }
 
 // Each copy times every move itself: the line of a peer's move carries the move alone. So the
