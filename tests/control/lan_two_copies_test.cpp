@@ -105,12 +105,24 @@ protected:
         LanFixture::TearDown();
     }
     bool EndShown() { return watch.EndsShown() == 1; }
+    // This copy serves the side the plan leaves it, and starts the other copy with the plan (its
+    // port filled in).
+    std::unique_ptr<OtherCopy> StartOtherCopy(CopyPlan& plan) {
+        doc->StartControlThread();
+        EXPECT_TRUE(doc->Lan().Start({1, 1 - plan.side, 0, 0}));
+        plan.port = doc->Lan().ListeningPort();
+        const std::string planPath = (exchange / "plan.txt").string();
+        WritePlan(planPath, plan);
+        return std::make_unique<OtherCopy>(planPath, Output().string());
+    }
+    // What the other copy writes.
+    std::filesystem::path Output() const { return exchange / "other-copy-output.txt"; }
     std::string ReadText(const std::filesystem::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The game was played to its end on both copies, and the other copy saved its record.
-    bool BothEnded(OtherCopy& other, const std::filesystem::path& output) {
+    bool BothEnded(OtherCopy& other) {
         // The sanitizers' builds play it many times slower.
         const bool ended = PumpUntil(
             [&] {
@@ -118,7 +130,7 @@ protected:
                        other.Ended();
             },
             600s);
-        EXPECT_TRUE(ended && !other.Ended()) << ReadText(output);
+        EXPECT_TRUE(ended && !other.Ended()) << ReadText(Output());
         return ended && !other.Ended();
     }
 
@@ -152,16 +164,10 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     plan.outFolder = exchange.path().string();
     ApplyClock(doc->Clocks(), plan);
     Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
-    doc->StartControlThread();
-    ASSERT_TRUE(doc->Lan().Start({1, 1, 0, 0}));
-    plan.port = doc->Lan().ListeningPort();
-    const std::string planPath = (exchange / "plan.txt").string();
-    WritePlan(planPath, plan);
-    const std::filesystem::path output = exchange / "other-copy-output.txt";
-    OtherCopy other(planPath, output.string());
-    ASSERT_TRUE(other.Started());
+    const std::unique_ptr<OtherCopy> other = StartOtherCopy(plan);
+    ASSERT_TRUE(other->Started());
 
-    ASSERT_TRUE(BothEnded(other, output));
+    ASSERT_TRUE(BothEnded(*other));
     ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     EXPECT_FALSE(doc->Clocks().IsClockRunning());
 
@@ -208,8 +214,8 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
 
     // Past the end: this copy leaves, and the other ends its session and itself without a fault.
     doc->StopAll();
-    ASSERT_TRUE(PumpUntil([&] { return other.Ended(); }, 120s));
-    EXPECT_EQ(other.ExitCode(), 0) << ReadText(output);
+    ASSERT_TRUE(PumpUntil([&] { return other->Ended(); }, 120s));
+    EXPECT_EQ(other->ExitCode(), 0) << ReadText(Output());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, LanTwoCopiesTest,
@@ -237,16 +243,10 @@ TEST_F(TwoCopies, APondererRestsFromTheEndOfAGameLostOnTime) {
     ApplyClock(doc->Clocks(), plan);
     Load(SIDE_BLACK, ours, PROTOCOL_UCI);
     watch.WatchEngine(ours);
-    doc->StartControlThread();
-    ASSERT_TRUE(doc->Lan().Start({1, 0, 0, 0}));
-    plan.port = doc->Lan().ListeningPort();
-    const std::string planPath = (exchange / "plan.txt").string();
-    WritePlan(planPath, plan);
-    const std::filesystem::path output = exchange / "other-copy-output.txt";
-    OtherCopy other(planPath, output.string());
-    ASSERT_TRUE(other.Started());
+    const std::unique_ptr<OtherCopy> other = StartOtherCopy(plan);
+    ASSERT_TRUE(other->Started());
 
-    ASSERT_TRUE(BothEnded(other, output));
+    ASSERT_TRUE(BothEnded(*other));
     // The saved game was lost on time (超时判负).
     CChessRecord record;
     auto game = std::make_unique<CChessGame>();
@@ -258,8 +258,8 @@ TEST_F(TwoCopies, APondererRestsFromTheEndOfAGameLostOnTime) {
 
     // Past the end: this copy leaves, the other checks its own engine and ends; both engines quit.
     doc->StopAll();
-    ASSERT_TRUE(PumpUntil([&] { return other.Ended(); }, 120s));
-    EXPECT_EQ(other.ExitCode(), 0) << ReadText(output);
+    ASSERT_TRUE(PumpUntil([&] { return other->Ended(); }, 120s));
+    EXPECT_EQ(other->ExitCode(), 0) << ReadText(Output());
     EXPECT_EQ(watch.SentAfterTheEnd(), "") << "our engine heard more of the game after its end";
     for (const std::string& engine : {ours, plan.enginePath}) {
         std::string violations;
