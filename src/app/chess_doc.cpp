@@ -84,6 +84,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
                                         m_saver,
                                         &m_lan->Connection()};
     handlerParts.lanGameOver = [this](int result) { m_lan->GameEndedHere(result); };
+    // The control thread, made below, plays every move that can end a game.
+    handlerParts.stopSearch = [this] { m_control->StopSearchAtGameEnd(); };
     m_handler = std::make_unique<play::MoveHandler>(std::move(handlerParts));
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
     if (!windows.control.history) windows.control.history = windows.play.history;

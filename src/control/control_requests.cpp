@@ -480,8 +480,20 @@ void ControlThread::HandOnPendingMove(const PendingMove& pending) {
 }
 
 void ControlThread::PlayPendingNow(const PendingMove& pending) {
-    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
-    if (pending.idle) AfterIdleMove();
+    const int result = PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    if (pending.idle)
+        AfterIdleMove();
+    else if (result > 0 && pending.duringWait)
+        SettleGameEndedInSearch();
+}
+
+// The move handler stopped the search at the game's end, before the end was told. Its answer is
+// void, and nothing more goes to the engine: no "ponderhit", no position to ponder on, no move.
+void ControlThread::SettleGameEndedInSearch() {
+    CEngineCtrl& ctrl = m_p.ctrl;
+    ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    ctrl.m_bPonder = 0;
+    g_nCtrlState = kStateIdle;
 }
 
 // The search is stopped for the move; the trace is written once the state is set, before
@@ -528,12 +540,13 @@ void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
 // as the user's move still to play (state 3), it would be dropped as no longer legal at every
 // answer, and the engine's side would never move.
 void ControlThread::PonderMiss(const PendingMove& pending) {
-    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    const int result = PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     m_p.ctrl.m_nPendingMove = 0;
     if (pending.idle) {
         AfterIdleMove();
         return;
     }
+    if (result > 0) return SettleGameEndedInSearch();
     if (!pending.flag) {
         m_p.ctrl.m_nFlaggedMove = 0;
         m_p.ctrl.m_nUserMove = pending.move;
@@ -545,9 +558,11 @@ void ControlThread::PonderMiss(const PendingMove& pending) {
 // position at once: its search is then stopped.
 void ControlThread::PonderHit(const PendingMove& pending) {
     CEngineCtrl& ctrl = m_p.ctrl;
-    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    const int result = PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     ctrl.m_nPendingMove = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    // The engine searched the game's last position: it hears no "ponderhit".
+    if (result > 0 && !pending.idle) return SettleGameEndedInSearch();
     EnsureMoveList();
     int reply = FindBookOrCloudMove(false);
     const int sides = ctrl.m_nEngineSides;
@@ -577,9 +592,11 @@ void ControlThread::PonderHit(const PendingMove& pending) {
 // Pondering is on but the engine had no move to ponder on.
 void ControlThread::MoveWithoutPonderMove(const PendingMove& pending) {
     CEngineCtrl& ctrl = m_p.ctrl;
-    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    const int result = PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     if (pending.idle) {
         AfterIdleMove();
+    } else if (result > 0) {
+        SettleGameEndedInSearch();
     } else if (pending.flag) {
         g_nCtrlState = kStatePonderMiss;
         ctrl.StopSearch();

@@ -521,8 +521,10 @@ ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
     m_cloud.SetTimeout(SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", kNetMoveTimeDefaultMs));
     services.cloud = &m_cloud;
     WaitContext context{&game, &ctrl, &m_p.positionCmd, &m_p.clocks, &services};
+    m_waitAnswer = &answer.best;
     g_nEngineScore =
         WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &answer.best, &answer.ponder, &marked);
+    m_waitAnswer = nullptr;
     // An engine that answers with no move it can name gives up, as one that says so does.
     if (answer.best == 0 && context.unreadableAnswer && (ctrl.m_nEngineSides & game.m_nSide)) answer.best = kNoMove;
     Trace("GetBM: ", {answer.best, answer.ponder});
@@ -787,6 +789,16 @@ int ControlThread::JudgeUserWithoutMove() {
 }
 
 // ---- The move handler ----
+
+// Moves that end a game are played during the engine wait too: the opponent's move the engine
+// pondered on, a move made while it worked. Its search would go on while the verdict's box waits
+// for the user. Told here, the wait reads the search's answer next, and the turn drops it.
+void ControlThread::StopSearchAtGameEnd() {
+    CEngineCtrl& ctrl = m_p.ctrl;
+    if (m_waitAnswer == nullptr || *m_waitAnswer != 0 || ctrl.m_bStopSent) return;
+    ctrl.StopSearch();
+    ctrl.m_bStopSent = 1;
+}
 
 // The handler reads and writes the program's shared words and the controller's own words
 // itself, so a word another thread sets while it runs is seen by both sides.

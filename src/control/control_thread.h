@@ -129,6 +129,9 @@ public:
     void Join();
     // Plays a move through the move handler.
     int PlayMove(unsigned move, int score, bool flagged);
+    // The move handler ends a game: a search that has not answered yet (the engine pondered on
+    // the move that ended it) is told to stop before the end is told. Control thread only.
+    void StopSearchAtGameEnd();
     // The stored position command follows the game as it stands; true when it changed. Control
     // thread only (navigation rebuilds it after a step).
     bool RebuildPositionCommand();
@@ -293,6 +296,8 @@ private:
     void PlayWithoutEngines(const PendingMove& pending);
     void HandOnPendingMove(const PendingMove& pending);
     void PlayPendingNow(const PendingMove& pending);
+    // The pending move ended the game while the engine searched.
+    void SettleGameEndedInSearch();
     void StopSearchFor(const PendingMove& pending, int newState, std::string_view trace = {});
     void MoveWhileThinking(const PendingMove& pending);
     void MoveWithoutPondering(const PendingMove& pending);
@@ -362,6 +367,8 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move
+    // The answer word of the engine wait under way (0 until the engine answers); null outside it.
+    const int* m_waitAnswer = nullptr;
     TacticsChoice m_tacticsChoice;
     // Where each side's engine (0 black, 1 red) was last loaded again after it died: an engine
     // that dies there again, before the game has moved on, would die at every start.

@@ -91,7 +91,7 @@ bool LanSession::Start(const LanSettings& settings) {
             m_listener.Close();
             // The port is taken (another copy serves on this computer): the user hears why
             // nothing waits for a peer.
-            ShowStatus(platform::FormatText(kLanCannotListen, static_cast<int>(settings.port)));
+            TellFailure(platform::FormatText(kLanCannotListen, static_cast<int>(settings.port)));
             return false;
         }
     }
@@ -111,6 +111,7 @@ void LanSession::Stop() {
 
 void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
     const char* ended = nullptr;
+    bool noServer = false;
     try {
         Begin(server);
         bool reading = false;
@@ -127,13 +128,25 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         // A peer that drops the connection (a reset, a line cut off by its close, no word for
         // the receive time-out) has left us as surely as one that says so. A client that never
         // got through must not go on saying it waits for a game.
-        if (!m_stopping) ended = Connected() ? kLanPeerLeft : (server ? nullptr : kLanNoServer);
+        if (!m_stopping) {
+            ended = Connected() ? kLanPeerLeft : nullptr;
+            noServer = !Connected() && !server;
+        }
     }
     m_connection.Close();
     m_connection.ClearLineBuffer();
     SetConnected(0);
+    if (noServer) TellFailure(kLanNoServer);
     if (ended) EndSessionGame(ended);
     m_running = false;
+}
+
+// The user who started the session looks at the LAN pane or waits for the peer, not at the
+// window's title: a session that could not begin says so in all three.
+void LanSession::TellFailure(const std::string& text) {
+    ShowStatus(text);
+    platform::MainBus().Send(m_context.pane, platform::UM_INFOTEXT, 0, 0, text + "\r\n");
+    platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 void LanSession::EndSessionGame(const char* status) {
@@ -331,8 +344,10 @@ void LanSession::SettleClaim(int result, bool found) {
     // answers in it again.
     SetIdle(1);
     m_drawOffered = false;
-    if (!found) return ShowNotice(UnseenClaimText(result));
+    // The game ends with the peer's result either way, and the title says so; the note adds that
+    // our rules did not find it.
     ShowResult(result);
+    if (!found) return ShowNotice(UnseenClaimText(result));
     // Our own verdict may have ended the game first; the peer hears our agreement all the same.
     if (!Connected()) return;
     try {

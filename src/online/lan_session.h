@@ -99,8 +99,8 @@ public:
     std::uint16_t ListeningPort() const { return m_listener.GetSockName().port; }
     // Our rules ended the game and the peer was told: the result is shown.
     void GameEndedHere(int result);
-    // The control thread's answer to the peer's announced result: the game is over here as well;
-    // found by our rules, the result is shown and the peer hears our agreement, otherwise the
+    // The control thread's answer to the peer's announced result: the game is over here as well
+    // and the result is shown; found by our rules, the peer hears our agreement, otherwise the
     // note says our rules did not find it.
     void SettleClaim(int result, bool found);
     // The note and verdict of a result the peer announced that our rules do not find (GBK).
@@ -124,6 +124,8 @@ private:
     void EndByResignation(int loser);
     // The connection is over: a game that ran ends with the words that closed it.
     void EndSessionGame(const char* status);
+    // The session could not begin (no port to listen on, no server to reach).
+    void TellFailure(const std::string& text);
 
     void Run(bool server, std::uint32_t address, std::uint16_t port);
     void Begin(bool server);

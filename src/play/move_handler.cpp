@@ -387,6 +387,7 @@ int MoveHandler::EndGame() {
         m_p.controller.gameStopped = 0;
     }
     const int result = g_nGameResult;
+    if (m_p.stopSearch) m_p.stopSearch();
     // The game is over for the LAN as well: the peer is told once, and no later move goes out.
     if (f.lanConnected && !f.lanIdle.exchange(1)) {
         SendLan(LanGameOverLine(result));

@@ -114,6 +114,9 @@ struct MoveHandlerParts {
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
     // The LAN session hears of a result our rules found, once the peer was told (status).
     std::function<void(int result)> lanGameOver{};
+    // The game is over: a search still running (an engine that pondered on the move that ended
+    // it) stops now, before the end is told; the verdict's box may wait for the user a long time.
+    std::function<void()> stopSearch{};
 };
 
 class MoveHandler {

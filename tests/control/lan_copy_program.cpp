@@ -1,11 +1,11 @@
 // The other copy of the program in the LAN tests (lan_copies.h): a document with the real control
 // thread and fairy-stockfish, in a process of its own. It connects to the test's copy as its plan
 // says, plays its side to the end, leaves the record it saved beside the plan and ends when the
-// test's copy leaves. A failure shows in its output and its exit code, which the test reads.
+// test's copy leaves. When its engine is a strict one, it also sees to it that the engine rests from
+// the game's end. A failure shows in its output and its exit code, which the test reads.
 #include "control/lan_copies.h"
 #include "control/lan_fixture.h"
 
-#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "online/lan_session.h"
 
@@ -17,14 +17,13 @@ using namespace control_test;
 
 class LanCopy : public LanFixture {
 protected:
-    // The game's end was shown to the user: the summary of both sides' times.
-    bool EndShown() {
-        // 双方实际花费时间
-        const std::string summary = Gbk("双方实际花费时间");
-        for (const platform::Question& q : prompter.Asked())
-            if (q.text.find(summary) != std::string::npos) return true;
-        return false;
+    void SetUp() override {
+        LanFixture::SetUp();
+        watch.SetFallback(platform::Answer::Yes);
+        platform::InstallPrompter(&watch);
     }
+
+    EndBoxWatch watch{platform::MainBus()};
 };
 
 TEST_F(LanCopy, PlaysItsSideToTheEndAndLeavesItsRecord) {
@@ -32,13 +31,20 @@ TEST_F(LanCopy, PlaysItsSideToTheEndAndLeavesItsRecord) {
     ASSERT_NE(planPath, nullptr) << "run by the LAN tests with a plan";
     const CopyPlan plan = ReadPlan(planPath);
     ApplyClock(doc->Clocks(), plan);
-    Load(plan.side == 1 ? SIDE_RED : SIDE_BLACK, FairyStockfishPath(), PROTOCOL_UCCI);
+    const int side = plan.side == 1 ? SIDE_RED : SIDE_BLACK;
+    if (plan.enginePath.empty()) {
+        Load(side, FairyStockfishPath(), PROTOCOL_UCCI);
+    } else {
+        Load(side, plan.enginePath, PROTOCOL_UCI);
+        watch.WatchEngine(plan.enginePath);
+    }
     doc->StartControlThread();
     ASSERT_TRUE(doc->Lan().Start({0, plan.side, 0x7F000001u, plan.port}));
     ASSERT_TRUE(PumpUntil([&] { return doc->Lan().Connected(); }, 60s));
     // The game runs and ends; the sanitizers' builds play it many times slower.
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() > 1; }, 120s));
-    ASSERT_TRUE(PumpUntil([&] { return EndShown() && doc->Flags().lanIdle; }, 600s));
+    ASSERT_TRUE(PumpUntil([&] { return watch.EndsShown() > 0 && doc->Flags().lanIdle; }, 600s));
+    EXPECT_EQ(watch.BusyAtTheEnd(), "") << "the engine searched on while the end was shown";
     ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     const std::filesystem::path saved = doc->Saver().Path();
     ASSERT_FALSE(saved.empty());
@@ -55,6 +61,7 @@ TEST_F(LanCopy, PlaysItsSideToTheEndAndLeavesItsRecord) {
     std::filesystem::rename(unfinished, folder / "saved.txt");
     // The test's copy reads the record and leaves.
     ASSERT_TRUE(PumpUntil([&] { return !doc->Lan().Running(); }, 600s));
+    EXPECT_EQ(watch.SentAfterTheEnd(), "") << "the engine heard more of the game after its end";
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForLeaveTheGameRunningAndAnAnnounce
     peer->Send("gameover 0 3");
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedLost);
     ASSERT_TRUE(PumpUntil([&] { return DocNotice() == claim && EndingsShown() == 1; })) << DocNotice();
-    EXPECT_NE(DocStatus(), claim) << "the title keeps the game's start";
+    EXPECT_EQ(DocStatus(), online::kLanRedLost) << "the title tells the end";
     ExpectGameAtRest();
     EXPECT_FALSE(peer->Heard("gameover 1 3"));
     const int ply = Ply();

@@ -92,20 +92,54 @@ private:
     int m_exitCode = -1;
 };
 
-class LanTwoCopiesTest : public LanFixture, public ::testing::WithParamInterface<TwoCopiesClock> {
+// This copy against the other, which it serves.
+class TwoCopies : public LanFixture {
 protected:
+    void SetUp() override {
+        LanFixture::SetUp();
+        watch.SetFallback(platform::Answer::Yes);
+        platform::InstallPrompter(&watch);
+    }
     void TearDown() override {
         EndDocument();
         LanFixture::TearDown();
     }
-    bool EndShown() {
-        // 双方实际花费时间
-        const std::string summary = Gbk("双方实际花费时间");
-        const auto asked = prompter.Asked();
-        return std::count_if(asked.begin(), asked.end(), [&](const platform::Question& q) {
-                   return q.text.find(summary) != std::string::npos;
-               }) == 1;
+    bool EndShown() { return watch.EndsShown() == 1; }
+    // This copy serves the side the plan leaves it, and starts the other copy with the plan (its
+    // port filled in).
+    std::unique_ptr<OtherCopy> StartOtherCopy(CopyPlan& plan) {
+        doc->StartControlThread();
+        EXPECT_TRUE(doc->Lan().Start({1, 1 - plan.side, 0, 0}));
+        plan.port = doc->Lan().ListeningPort();
+        const std::string planPath = (exchange / "plan.txt").string();
+        WritePlan(planPath, plan);
+        return std::make_unique<OtherCopy>(planPath, Output().string());
     }
+    // What the other copy writes.
+    std::filesystem::path Output() const { return exchange / "other-copy-output.txt"; }
+    std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The game was played to its end on both copies, and the other copy saved its record.
+    bool BothEnded(OtherCopy& other) {
+        // The sanitizers' builds play it many times slower.
+        const bool ended = PumpUntil(
+            [&] {
+                return (EndShown() && doc->Flags().lanIdle && std::filesystem::exists(exchange / "saved.txt")) ||
+                       other.Ended();
+            },
+            600s);
+        EXPECT_TRUE(ended && !other.Ended()) << ReadText(Output());
+        return ended && !other.Ended();
+    }
+
+    EndBoxWatch watch{platform::MainBus()};
+    TempFolder exchange;
+};
+
+class LanTwoCopiesTest : public TwoCopies, public ::testing::WithParamInterface<TwoCopiesClock> {
+protected:
     static int Milliseconds(const std::string& seconds) {
         return static_cast<int>(std::lround(std::strtod(seconds.c_str(), nullptr) * 1000.0));
     }
@@ -116,12 +150,6 @@ protected:
         const std::size_t at = comment.find(mark);
         return at == std::string::npos ? -1 : Milliseconds(comment.substr(at + mark.size()));
     }
-    std::string ReadText(const std::filesystem::path& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    TempFolder exchange;
 };
 
 TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) {
@@ -136,22 +164,10 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     plan.outFolder = exchange.path().string();
     ApplyClock(doc->Clocks(), plan);
     Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
-    doc->StartControlThread();
-    ASSERT_TRUE(doc->Lan().Start({1, 1, 0, 0}));
-    plan.port = doc->Lan().ListeningPort();
-    const std::string planPath = (exchange / "plan.txt").string();
-    WritePlan(planPath, plan);
-    const std::filesystem::path output = exchange / "other-copy-output.txt";
-    OtherCopy other(planPath, output.string());
-    ASSERT_TRUE(other.Started());
+    const std::unique_ptr<OtherCopy> other = StartOtherCopy(plan);
+    ASSERT_TRUE(other->Started());
 
-    // The game is played to its end on both copies; the sanitizers' builds play it many times
-    // slower.
-    const auto otherSaved = exchange / "saved.txt";
-    const bool ended = PumpUntil(
-        [&] { return (EndShown() && doc->Flags().lanIdle && std::filesystem::exists(otherSaved)) || other.Ended(); },
-        600s);
-    ASSERT_TRUE(ended && !other.Ended()) << ReadText(output);
+    ASSERT_TRUE(BothEnded(*other));
     ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     EXPECT_FALSE(doc->Clocks().IsClockRunning());
 
@@ -161,7 +177,7 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
     auto ourGame = std::make_unique<CChessGame>();
     auto theirGame = std::make_unique<CChessGame>();
     ASSERT_TRUE(ours.ReadRecordFile(*ourGame, doc->Saver().Path()).ok);
-    std::string theirName = ReadText(otherSaved);
+    std::string theirName = ReadText(exchange / "saved.txt");
     while (!theirName.empty() && theirName.back() == '\n') theirName.pop_back();
     ASSERT_TRUE(theirs.ReadRecordFile(*theirGame, (exchange / theirName).string()).ok) << theirName;
     // The verdict's line, before the summary of scores and times the game's end adds.
@@ -198,8 +214,8 @@ TEST_P(LanTwoCopiesTest, BothCopiesEndTheGameAlikeAndChargeEachSideTheSameTime) 
 
     // Past the end: this copy leaves, and the other ends its session and itself without a fault.
     doc->StopAll();
-    ASSERT_TRUE(PumpUntil([&] { return other.Ended(); }, 120s));
-    EXPECT_EQ(other.ExitCode(), 0) << ReadText(output);
+    ASSERT_TRUE(PumpUntil([&] { return other->Ended(); }, 120s));
+    EXPECT_EQ(other->ExitCode(), 0) << ReadText(Output());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, LanTwoCopiesTest,
@@ -207,6 +223,50 @@ INSTANTIATE_TEST_SUITE_P(Clocks, LanTwoCopiesTest,
                                            TwoCopiesClock{"Increment", TM_BASE, 5000, 100, 0, 0},
                                            TwoCopiesClock{"Periods", TM_PERIODS, 0, 0, 10, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Both copies ponder, with strict engines that take their time over every move, on a clock too
+// short for them: a side's time runs out. However each copy learns of the end (its own engine's
+// late move, the peer's late move, the peer's word), its engine is at rest when the end is told,
+// hears nothing of the game after it but "stop" or "quit", and no line its protocol refuses.
+TEST_F(TwoCopies, APondererRestsFromTheEndOfAGameLostOnTime) {
+    // A search's answer comes a third of a second after its "go" or "ponderhit", or at once on
+    // "stop"; its ponder move is the reply the other engine plays, so every ponder search is hit.
+    const std::string setup = "protocol uci\nponder\noption name Ponder type check default false\nanswer-delay 300\n";
+    const std::string ours = folder.addStrictEngine("engines/black", setup);
+    CopyPlan plan;
+    plan.side = 1;  // the other copy plays red, this one black: red's time runs out first
+    plan.timeMode = TM_BASE;
+    plan.baseMs = 2000;
+    plan.timeLossJudged = true;
+    plan.outFolder = exchange.path().string();
+    plan.enginePath = folder.addStrictEngine("engines/red", setup);
+    ApplyClock(doc->Clocks(), plan);
+    Load(SIDE_BLACK, ours, PROTOCOL_UCI);
+    watch.WatchEngine(ours);
+    const std::unique_ptr<OtherCopy> other = StartOtherCopy(plan);
+    ASSERT_TRUE(other->Started());
+
+    ASSERT_TRUE(BothEnded(*other));
+    // The saved game was lost on time (超时判负).
+    CChessRecord record;
+    auto game = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*game, doc->Saver().Path()).ok);
+    const std::string& verdict = game->m_comments[game->m_nLastPly - 1];
+    EXPECT_NE(verdict.find(Gbk("超时判负")), std::string::npos) << Utf8(verdict);
+    EXPECT_EQ(watch.BusyAtTheEnd(), "") << "our engine searched on while the end was shown";
+    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
+
+    // Past the end: this copy leaves, the other checks its own engine and ends; both engines quit.
+    doc->StopAll();
+    ASSERT_TRUE(PumpUntil([&] { return other->Ended(); }, 120s));
+    EXPECT_EQ(other->ExitCode(), 0) << ReadText(Output());
+    EXPECT_EQ(watch.SentAfterTheEnd(), "") << "our engine heard more of the game after its end";
+    for (const std::string& engine : {ours, plan.enginePath}) {
+        std::string violations;
+        for (const std::string& line : TestFolder::violations(engine)) violations += line + "\n";
+        EXPECT_EQ(violations, "") << engine;
+    }
+}
 
 }  // namespace lan_two_copies_cases
 }  // namespace

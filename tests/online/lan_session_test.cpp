@@ -267,6 +267,14 @@ protected:
         for (const auto& q : prompter.Asked()) text += q.text + "\n";
         return text;
     }
+    // The one question asked so far: the failure, in an error box.
+    void ExpectToldInABox(const std::string& text) {
+        const std::vector<platform::Question> asked = prompter.Asked();
+        ASSERT_EQ(asked.size(), 1u) << Questions();
+        EXPECT_EQ(asked[0].text, text);
+        EXPECT_EQ(asked[0].buttons, platform::Buttons::Ok);
+        EXPECT_EQ(asked[0].icon, platform::Icon::Error);
+    }
     // Every line sent before this one has been handled by the receiving end.
     void Barrier(online::LanSession& from, PaneRecorder& to) {
         const std::size_t before = to.Texts().size();
@@ -414,7 +422,8 @@ TEST_F(LanSessionTest, AnAnnouncedResultEndsTheGameWithANoteWhereOurRulesDoNotFi
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
     ASSERT_TRUE(PumpMessagesUntil([&] { return clientEnd.LastNotice() == claim && client->Idle(); }));
-    EXPECT_NE(clientEnd.LastStatus(), claim) << "a claim is no status of the session";
+    // The title tells the game's end, with the result the game ended with.
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedWon);
     EXPECT_EQ(Judged(), std::vector<int>{1});
     EXPECT_EQ(clientEnd.UnseenTexts(), std::vector<std::string>{claim});
     // Idle: ignored, an answer nobody asked for and a second announcement alike.
@@ -564,8 +573,11 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
     const int port = taken.GetSockName().port;
     EXPECT_FALSE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
     EXPECT_FALSE(server->Running());
-    // The user hears why no game is waited for.
-    EXPECT_EQ(serverEnd.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanCannotListen, port)});
+    // The user hears why no game is waited for: in the title, the LAN pane and a box.
+    const std::string cannotListen = platform::FormatText(online::kLanCannotListen, port);
+    EXPECT_EQ(serverEnd.Statuses(), std::vector<std::string>{cannotListen});
+    EXPECT_EQ(serverPane.Texts(), std::vector<std::string>{cannotListen + "\r\n"});
+    ExpectToldInABox(cannotListen);
 
     // Past the end: the port is free again and the same session serves.
     taken.Close();
@@ -602,8 +614,11 @@ TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListen
     ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, closed.Port()}));
     ASSERT_TRUE(PumpMessagesUntil([&] { return !client->Running(); }));
     EXPECT_FALSE(client->Connected());
+    // In the title, the LAN pane and a box.
     EXPECT_EQ(clientEnd.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ClientEngine"),
                                                               online::kLanNoServer}));
+    EXPECT_EQ(clientPane.Texts(), std::vector<std::string>{std::string(online::kLanNoServer) + "\r\n"});
+    ExpectToldInABox(online::kLanNoServer);
     EXPECT_TRUE(clientEnd.Endings().empty()) << "no game ran";
 
     // The other copy starts serving; the user starts the session again and the game begins.

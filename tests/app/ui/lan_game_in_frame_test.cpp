@@ -15,17 +15,20 @@
 #include <vector>
 
 #include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
 #include "base/shared_words.h"
 #include "common/gbk_text.h"
+#include "common/refusing_port.h"
 #include "control/first_legal_move.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
+#include "online/ui/lan_info_pane.h"
 #include "platform/blocking_socket.h"
 #include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
@@ -37,8 +40,16 @@ namespace {
 
 using shell_test::PumpUntil;
 
+// How the other copy answers the program's moves.
+struct PeerAnswers {
+    int moves = 0;      // how many times it answers
+    int thinkMs = 0;    // how long its engine takes over each answer
+    bool held = false;  // each answer waits until the test calls PlayNow: the other copy's user
+                        // takes as long as the test needs to watch the clocks
+};
+
 // The other copy: it connects, says its side and name, invites, answers the program's agreement,
-// and plays its side with its first legal move, a given number of times.
+// and plays its side with its first legal move, as its answers say.
 class ClientPeer {
 public:
     ClientPeer(std::uint16_t port, int side) : m_side(side) {
@@ -55,11 +66,11 @@ public:
     void Send(const std::string& line) { m_socket.Send(line + "\r\n", 5); }
     // The program on the other end goes away without a word, as a crashed or killed one does.
     void Vanish() { m_socket.Close(); }
-    // thinkMs: how long the other copy's engine takes over each of its moves.
-    void Answer(int moves, int thinkMs = 0) {
+    void Answer(const PeerAnswers& answers) {
         std::lock_guard lock(m_mutex);
-        m_answersLeft = moves;
-        m_thinkMs = thinkMs;
+        m_answersLeft = answers.moves;
+        m_thinkMs = answers.thinkMs;
+        m_held = answers.held;
     }
     bool HeardStart(const std::string& start) {
         std::lock_guard lock(m_mutex);
@@ -73,12 +84,6 @@ public:
     // The first move of red, when this side is red.
     void Open() {
         if (m_side == SIDE_RED) Play();
-    }
-    // From now on each answer waits until the test calls PlayNow: the other copy's user takes
-    // as long as the test needs to watch the clocks.
-    void HoldAnswers() {
-        std::lock_guard lock(m_mutex);
-        m_held = true;
     }
     void PlayNow() { Play(); }
     std::string failure;
@@ -157,7 +162,7 @@ protected:
 
     // The program serves with its own setting red; the client connects as the given side and
     // both agree to a game.
-    std::unique_ptr<ClientPeer> Connect(int clientSide) {
+    std::unique_ptr<ClientPeer> Connect(int clientSide, const PeerAnswers& answers = {}) {
         EXPECT_TRUE(Doc().Lan().Start({1, 1, 0, 0}));
         auto peer = std::make_unique<ClientPeer>(Doc().Lan().ListeningPort(), clientSide);
         peer->Send(clientSide == SIDE_RED ? "1 0 1" : "1 0 0");
@@ -167,6 +172,9 @@ protected:
         peer->Send("3 0 go depth 10");
         // The program's user is asked and agrees.
         EXPECT_TRUE(PumpUntil([&] { return peer->HeardStart("11 0 agree"); }));
+        // The peer knows its answers before the game starts: the program's engine may play red's
+        // first move, and its line arrive, before the test has looked at the new game.
+        peer->Answer(answers);
         peer->Send("11 1 agree");
         EXPECT_TRUE(PumpUntil([&] { return !Doc().Lan().Idle(); }));
         return peer;
@@ -182,6 +190,8 @@ protected:
         return {record.m_strRed, record.m_strBlack};
     }
     QString Title() { return app->Frame()->windowTitle(); }
+    // What the title says while a game runs ("对局开始").
+    static QString GameStartWords() { return platform::GbkToQString(online::kLanGameStarts).section(' ', -2, -2); }
 };
 
 TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsToldOnce) {
@@ -190,11 +200,10 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     ASSERT_FALSE(engine.empty());
     {
         // The client takes red: the program plays black and shows black at the bottom.
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
+        // The other copy's user takes a second a move: its clock shows the time.
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});
         EXPECT_EQ(Doc().Lan().Side(), 0);
         EXPECT_TRUE(Turned()) << Doc().BoardFlip();
-        // The other copy's user takes a second a move: its clock shows the time.
-        peer->Answer(3, 1000);
         peer->Open();
         ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
             << peer->Plies() << " " << Doc().PlayedPly();
@@ -216,11 +225,10 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
 
     // Past the end: a second session in which the client takes black. The program plays red,
     // shows red at the bottom, and plays the game's first move; the client quits in the middle.
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2});
     EXPECT_EQ(Doc().Lan().Side(), 1);
     EXPECT_FALSE(Turned()) << Doc().BoardFlip();
     EXPECT_TRUE(app->Verdict()->Shown().isEmpty()) << "the new game took the last one's verdict away";
-    peer->Answer(2);
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
         << peer->Plies() << " " << Doc().PlayedPly();
     EXPECT_EQ(peer->failure, "");
@@ -234,15 +242,15 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
 
 // A result the peer announces that the position does not bear out ends the game all the same, as
 // the peer plays no more: the verdict and the status bar's note say that our rules did not find
-// it. Then, in the next session, the program resigns from its LAN command list to a peer that
-// never answers: its game is over at once (engine and clocks at rest, the verdict shown), the
-// window's title gives the verdict once, and the peer's late answer changes nothing.
+// it, and the window's title tells the end. Then, in the next session, the program resigns from its
+// LAN command list to a peer that never answers: its game is over at once (engine and clocks at
+// rest, the verdict shown), the window's title gives the verdict once, and the peer's late answer
+// changes nothing.
 TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationEndsOurGameAtOnce) {
     QLabel* note = app->Frame()->StatusPane(7);
     ASSERT_NE(note, nullptr);
     {
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
-        peer->Answer(3, 1000);
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});  // the program plays black
         peer->Open();
         ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
             << peer->Plies() << " " << Doc().PlayedPly();
@@ -256,13 +264,14 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
         EXPECT_FALSE(Doc().Clocks().IsClockRunning());
         EXPECT_EQ(Doc().PlayedPly(), 7);
         EXPECT_FALSE(peer->HeardStart("gameover 1"));
+        EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+        EXPECT_FALSE(Title().contains(GameStartWords())) << Title().toStdString();
         SaveShot(app->Frame()->grab().toImage(), "lan_game_unfound_result");
         peer->Send("quit 0");
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
 
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
-    peer->Answer(3, 1000);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {3, 1000});  // the program plays black
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
         << peer->Plies() << " " << Doc().PlayedPly();
@@ -280,10 +289,9 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     EXPECT_FALSE(Doc().Clocks().IsClockRunning());
     // The title tells the end, the game's start is no longer there; the status bar tells it once,
     // in the verdict's pane.
-    const QString started = platform::GbkToQString(online::kLanGameStarts).section(' ', -2, -2);
     EXPECT_EQ(Title().count(verdict), 1) << Title().toStdString();
     EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
-    EXPECT_FALSE(Title().contains(started)) << Title().toStdString();
+    EXPECT_FALSE(Title().contains(GameStartWords())) << Title().toStdString();
     EXPECT_FALSE(note->text().contains(platform::GbkToQString(online::kLanRedWon))) << note->text().toStdString();
     const int ply = Doc().PlayedPly();
     SaveShot(app->Frame()->grab().toImage(), "lan_game_we_resigned");
@@ -299,6 +307,44 @@ TEST_F(LanGameInFrameTest, AnUnfoundResultEndsTheGameWithANoteAndOurResignationE
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_FALSE(peer->HeardStart("gameover"));
     EXPECT_TRUE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+}
+
+// A session that cannot begin says why where its user looks: in the LAN pane, which the LAN command
+// shows, in a box, and in the window's title.
+TEST_F(LanGameInFrameTest, ASessionThatCannotBeginIsToldInThePaneInABoxAndInTheTitle) {
+    EmptyPane* dock = app->Frame()->Pane(platform::ID_PANE_LAN);
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    auto* pane = dynamic_cast<CLanInfoBar*>(dock->widget());
+    ASSERT_NE(pane, nullptr);
+    const auto expectTold = [&](const std::string& text) {
+        const QString shown = platform::GbkToQString(text);
+        EXPECT_TRUE(pane->Log()->toPlainText().contains(shown)) << pane->Log()->toPlainText().toStdString();
+        const auto asked = prompter.Asked();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(),
+                             platform::Question{text, {}, platform::Buttons::Ok, platform::Icon::Error}),
+                  1);
+        EXPECT_TRUE(Title().contains(shown)) << Title().toStdString();
+    };
+    {
+        SCOPED_TRACE("a client whose server refuses it");
+        const RefusingPort refusing;
+        ASSERT_TRUE(Doc().Lan().Start({0, 1, 0x7F000001u, refusing.Port()}));
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
+        expectTold(online::kLanNoServer);
+        SaveShot(app->Frame()->grab().toImage(), "lan_session_no_server");
+    }
+    {
+        SCOPED_TRACE("a server whose port is taken");
+        platform::BlockingSocket taken;
+        taken.Create();
+        taken.Bind(platform::Ipv4Endpoint::Any(0));
+        taken.Listen();
+        const int port = taken.GetSockName().port;
+        EXPECT_FALSE(Doc().Lan().Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
+        expectTold(platform::FormatText(online::kLanCannotListen, port));
+    }
 }
 
 // Each copy times every move itself: the line of a peer's move carries the move alone. So the
@@ -317,8 +363,7 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
     const auto timeOf = [&](int ply) { return Doc().Game().m_moveTime[ply]; };
     {
         // The program plays black; the peer opens a second after the game began.
-        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
-        peer->Answer(2, kThinkMs);
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {2, kThinkMs});
         std::thread opener([&] { peer->Open(); });
         const bool played = PumpUntil([&] { return peer->Plies() == 5 && Doc().PlayedPly() == 5; });
         opener.join();
@@ -331,8 +376,7 @@ TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUp
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
     // Past the end: the next session, in which the program plays red and opens.
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
-    peer->Answer(2, kThinkMs);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2, kThinkMs});
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
         << peer->Plies() << " " << Doc().PlayedPly();
     EXPECT_GE(timeOf(1), kAtLeast);
@@ -387,9 +431,7 @@ TEST_F(LanGameInFrameTest, TheVerdictGivesTheTimesTheClocksChargedToTheEnd) {
         ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
     }
 
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
-    peer->HoldAnswers();
-    peer->Answer(2);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED, {2, 0, true});
     peer->Open();
     ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 3 && Doc().PlayedPly() == 3; }))
         << peer->Plies() << " " << Doc().PlayedPly();
@@ -452,10 +494,8 @@ TEST_P(LanClocksInFrameTest, EachSidesShownClockRunsOnItsTurnOnlyAndBothStopAtTh
     Doc().Clocks().m_nMoveTime = 4000;
     Doc().Clocks().m_nDelayTime = 0;
     Doc().Clocks().m_nDepth = 60;
-    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK, {2, 0, true});
     ASSERT_EQ(Doc().Lan().Side(), 1);
-    peer->HoldAnswers();
-    peer->Answer(2);
     constexpr int kLastPly = 6;  // black, the peer, to move
     for (int ply = 1; ply <= kLastPly; ++ply) {
         ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && peer->Plies() == ply; }))
