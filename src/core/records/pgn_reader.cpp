@@ -214,7 +214,7 @@ bool PgnParser::HeaderLine(std::string_view line) {
             m_record.m_strRound.assign(value);
             break;
         case TAG_DATE:
-            m_record.m_strDate = records::NormalizePgnDate(std::string(value));
+            m_record.m_strDate = records::NormalizeDate(value);
             break;
         case TAG_SITE:
             m_record.m_strSite = records::NormalizePgnSite(std::string(value));
