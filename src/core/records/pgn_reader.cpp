@@ -582,8 +582,8 @@ void PgnParser::CommentData(std::string_view text) {
 // The start of the line of `text` that holds `at`.
 const char* LineStartOf(std::string_view text, const char* at) {
     const std::string_view before = text.substr(0, static_cast<size_t>(at - text.data()));
-    const size_t newline = before.rfind('\n');
-    return newline == std::string_view::npos ? text.data() : text.data() + newline + 1;
+    const size_t lineEnd = before.find_last_of("\r\n");
+    return lineEnd == std::string_view::npos ? text.data() : text.data() + lineEnd + 1;
 }
 
 // Reads a UTF-8 game again with its lines before the line of its first move (`move`) converted to

@@ -1,5 +1,7 @@
 #include "core/records/pgn_text.h"
 
+#include <algorithm>
+
 #include "core/chess_types.h"
 
 namespace records::pgn {
@@ -38,6 +40,32 @@ size_t GameLineCursor::GameLength() {
     while (Take(line, open))
         if (m_cut && m_movesSeen) open = CommentOpenAfter(line, open);
     return m_end;
+}
+
+const char* FindLineEndFar(const char* from, const char* to) {
+    // A block at a time, so that a text without one of the two ends is not searched to its end
+    // for every line.
+    constexpr size_t kBlock = 4096;
+    while (to - from >= 8) {
+        const size_t size = std::min(static_cast<size_t>(to - from), kBlock);
+        const void* lf = std::memchr(from, '\n', size);
+        const char* upTo = lf ? static_cast<const char*>(lf) : from + size;
+        if (const void* cr = std::memchr(from, '\r', static_cast<size_t>(upTo - from)))
+            return static_cast<const char*>(cr);
+        if (lf) return upTo;
+        from += size;
+    }
+    while (from < to && *from != '\n' && *from != '\r') ++from;
+    return from;
+}
+
+const char* LastLineEnd(const char* from, const char* to) {
+    // The last "\n" first: a Windows or Unix text holds one near its end, and only the bytes
+    // after it are searched for a "\r".
+    const auto* lf = static_cast<const char*>(memrchr(from, '\n', static_cast<size_t>(to - from)));
+    const char* after = lf == nullptr ? from : lf + 1;
+    const auto* cr = static_cast<const char*>(memrchr(after, '\r', static_cast<size_t>(to - after)));
+    return cr != nullptr ? cr : lf;
 }
 
 size_t FirstGameLength(std::string_view text) { return GameLineCursor(text).GameLength(); }
