@@ -116,12 +116,19 @@ std::string UnescapedTagValue(std::string_view written) {
 }
 
 size_t TagValueEnd(std::string_view line, size_t from) {
+    bool highBytes;
+    return TagValueEnd(line, from, highBytes);
+}
+
+size_t TagValueEnd(std::string_view line, size_t from, bool& highBytes) {
+    highBytes = false;
     size_t i = from;
     // Eight bytes of plain ASCII are passed over at once (every value of a game the program saves,
     // its FEN the longest): byte by byte the search was a thirtieth of the instructions of
     // reading a game. Only bytes that the loop below would pass over alike are skipped.
     while (i + 8 < line.size() && !QuoteBackslashOrHigh(line.data() + i)) i += 8;
     for (; i + 1 < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80) highBytes = true;
         if (IsGbkLeadByte(line[i])) {
             ++i;
         } else if (line[i] == '\\' && (line[i + 1] == '"' || line[i + 1] == '\\')) {
@@ -131,7 +138,11 @@ size_t TagValueEnd(std::string_view line, size_t from) {
         }
     }
     // A value written unescaped that ends in a backslash ("C:\\"): its "\"]" was passed over.
-    return line.find("\"]", from);
+    const size_t end = line.find("\"]", from);
+    highBytes = false;
+    for (size_t k = from; end != std::string_view::npos && k < end; ++k)
+        highBytes = highBytes || static_cast<unsigned char>(line[k]) >= 0x80;
+    return end;
 }
 
 size_t ResultTokenLength(std::string_view text) {

@@ -144,6 +144,8 @@ std::string UnescapedTagValue(std::string_view written);
 // Where the value that starts at `from` ends (the quote of its closing "\"]"): escaped quotes are
 // passed over; a line that ends no other way ends at its first "\"]". npos when none.
 size_t TagValueEnd(std::string_view line, size_t from);
+// The same, telling whether the value holds a byte of 0x80 or more.
+size_t TagValueEnd(std::string_view line, size_t from, bool& highBytes);
 
 // A coordinate move at the start of `text`: "H2-E2" (any separator) or "h2e2", either case.
 // Returns the characters taken (5 or 4) and sets `from`/`to` squares, or 0.

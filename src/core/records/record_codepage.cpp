@@ -62,13 +62,109 @@ std::uint16_t TableGbkAt(const std::uint16_t* table, const unsigned char* bytes,
     return table[SlotOf(lead, static_cast<unsigned>(bytes[i + 2]) << 8 | bytes[i + 1])];
 }
 
+// The length of the UTF-8 character whose first byte (0x80 or more) is bytes[i], and its code
+// point; 0 when the bytes there are no character (a stray or missing continuation byte, a form
+// longer than needed, a surrogate).
+size_t Utf8CharacterAt(const unsigned char* bytes, size_t i, size_t size, char32_t& point) {
+    const unsigned lead = bytes[i];
+    size_t length;
+    char32_t least;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, point = lead & 0x1Fu, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, point = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, point = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size - i < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80) return 0;
+        point = point << 6 | (bytes[i + k] & 0x3Fu);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    char32_t point;
+    for (size_t i = 0; i < text.size();) {
+        if (bytes[i] < 0x80) {
+            ++i;
+        } else if (const size_t length = Utf8CharacterAt(bytes, i, text.size(), point)) {
+            i += length;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Characters of the texts records hold: Chinese ideographs, punctuation and full-width forms
+// (digits among them), the general punctuation of dashes, dots and quotes, and the letters of
+// the names of players of other countries (Latin with its marks, as Vietnamese writes them, Greek
+// and Cyrillic). Signs such as "¼" and "¬", which GBK ideographs read as UTF-8 give, are not.
+bool IsCommonCharacter(char32_t point) {
+    const bool latinLetter =
+        (point >= 0xC0 && point <= 0x24F && point != 0xD7 && point != 0xF7) || (point >= 0x1E00 && point <= 0x1EFF);
+    return (point >= 0x4E00 && point <= 0x9FFF) || (point >= 0x3000 && point <= 0x303F) ||
+           (point >= 0xFF00 && point <= 0xFFEF) || (point >= 0x2010 && point <= 0x206F) || latinLetter ||
+           (point >= 0x370 && point <= 0x4FF);
+}
+
+// The same in GBK: the ideographs of GB 2312 and its rows of punctuation and full-width forms.
+bool IsCommonGbkCharacter(unsigned lead, unsigned trail) {
+    return trail >= 0xA1 && trail <= 0xFE && ((lead >= 0xB0 && lead <= 0xF7) || lead == 0xA1 || lead == 0xA3);
+}
+
 }  // namespace
+
+bool ReadsAsUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t characters = 0, uncommonAsUtf8 = 0;
+    char32_t point;
+    for (size_t i = 0; i < size;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8CharacterAt(bytes, i, size, point);
+        if (length == 0) return false;
+        ++characters;
+        uncommonAsUtf8 += IsCommonCharacter(point) ? 0 : 1;
+        i += length;
+    }
+    if (characters == 0) return false;
+    size_t uncommonAsGbk = 0;
+    for (size_t i = 0; i < size;) {
+        const unsigned lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Not GBK at all: a byte that leads no character, or one without its second byte.
+        if (lead == 0x80 || lead == 0xFF || i + 1 == size) return true;
+        const unsigned trail = bytes[i + 1];
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return true;
+        uncommonAsGbk += IsCommonGbkCharacter(lead, trail) ? 0 : 1;
+        i += 2;
+    }
+    return uncommonAsUtf8 <= uncommonAsGbk;
+}
 
 std::string GbkToUtf8(std::string_view text) {
     return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, text, "?");
 }
 
 std::string Utf8ToGbk(std::string_view text) {
+    bool valid;
+    return Utf8ToGbk(text, valid);
+}
+
+std::string Utf8ToGbk(std::string_view text, bool& valid) {
     // Records are converted whole, every UTF-8 PGN game before it is read: through the converter
     // alone that took a third of the instructions of reading such a game. ASCII and the
     // three-byte characters of the table (every Chinese character and full-width digit of move
@@ -83,10 +179,14 @@ std::string Utf8ToGbk(std::string_view text) {
     char* to = out.data();
     size_t written = 0;
     size_t runStart = std::string_view::npos;
-    // Called only while a run is open: most texts have none.
+    // Called only while a run is open: most texts have none. Only a run can hold bytes that are
+    // not UTF-8: those taken here are.
+    valid = true;
     auto endRun = [&](size_t end) {
-        const std::string converted = platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk,
-                                                             text.substr(runStart, end - runStart), "?");
+        const std::string_view run = text.substr(runStart, end - runStart);
+        valid = valid && IsUtf8(run);
+        const std::string converted =
+            platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, run, "?");
         out.resize(written);
         out += converted;
         written = out.size();

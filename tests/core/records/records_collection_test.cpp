@@ -314,8 +314,7 @@ TEST(PgnCollections, ALeadingUtf8MarkIsPassedOver) {
             EXPECT_EQ(record.m_strEvent, Gbk("象棋"));
         }
     }
-    // Real collections with the mark: the same games as without it, their UTF-8 names (read as
-    // they stand without it) in GBK.
+    // Real collections with the mark: the same games and names as without it.
     for (const char* name : {"pgn/chinese-notation-utf8.pgn", "pgn/iccs-1125-games.pgn"}) {
         SCOPED_TRACE(name);
         const std::string marked = dir + "/real.pgn";
@@ -329,7 +328,8 @@ TEST(PgnCollections, ALeadingUtf8MarkIsPassedOver) {
             ASSERT_TRUE(ra.ReadRecord(*a, withMark.texts[i], marked).ok) << i;
             ASSERT_TRUE(rb.ReadRecord(*b, without.texts[i], marked).ok) << i;
             ASSERT_EQ(RecordedMoves(*a), RecordedMoves(*b)) << i;
-            ASSERT_EQ(ra.m_strRed, records::Utf8ToGbk(rb.m_strRed)) << i;
+            ASSERT_EQ(ra.m_strRed, rb.m_strRed) << i;
+            ASSERT_EQ(ra.m_strEvent, rb.m_strEvent) << i;
             ASSERT_EQ(ra.m_strDate, rb.m_strDate) << i;
         }
     }
