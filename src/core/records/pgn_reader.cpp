@@ -123,6 +123,7 @@ private:
     const char* m_textStart;
     const char* m_utf8MoveAt = nullptr;
     const char* m_inPlaceFrom = nullptr;
+    const std::uint16_t* m_utf8Table = nullptr;  // taken once the moves are read in place
     std::string m_gbkLine;
     unsigned m_tagsRead = 0;
     bool m_fenRead = false;
@@ -144,7 +145,8 @@ bool IsEscapeLine(std::string_view line) { return !line.empty() && line[0] == '%
 PgnParser::Outcome PgnParser::Run() {
     std::string_view line;
     while (m_lines.Next(line)) {
-        if (line.empty() || line[0] == '\r' || line[0] == '\n' || IsEscapeLine(line)) continue;
+        // A line holds no line end: an empty one is a blank line.
+        if (line.empty() || IsEscapeLine(line)) continue;
         if (!m_inMoves && line[0] == '[') {
             if (!HeaderLine(line)) return Outcome::BAD_FEN;
             continue;
@@ -327,6 +329,14 @@ constexpr std::array<Lead, 256> LeadTable() {
 // move text took a tenth of the instructions of reading coordinate games.
 constexpr std::array<Lead, 256> kLeads = LeadTable();
 
+// Whether the "0", "1" or "*" at `at` can begin a result ("1-0", "1/2-1/2", "0-1", "0.5-0.5",
+// "*"): a move number cannot.
+bool IsResultStart(std::string_view line, size_t at) {
+    if (line[at] == '*') return true;
+    const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+    return next == '-' || next == '/' || (next == '.' && line[at] == '0');
+}
+
 // True when none of the eight bytes at `text` is ASCII.
 bool AllHigh(const char* text) {
     std::uint64_t eight;
@@ -359,7 +369,7 @@ bool PgnParser::MoveLine(std::string_view line) {
         if (inPlace && lead != Lead::RESULT && lead != Lead::LETTER) {
             char gbk[8];
             if (lead == Lead::HIGH && m_form == MoveForm::CHINESE && line.size() - i >= 12 &&
-                records::Utf8MoveToGbk(line.data() + i, gbk)) {
+                records::Utf8MoveToGbk(m_utf8Table, line.data() + i, gbk)) {
                 if (!PlayChineseMove(gbk)) {
                     m_stoppedAtBadMove = true;
                     return false;
@@ -377,7 +387,8 @@ bool PgnParser::MoveLine(std::string_view line) {
         if (lead < Lead::LETTER) {
             switch (lead) {
                 case Lead::RESULT:
-                    if (records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+                    // Mostly a move number ("1.", "10."): a result goes on with "-", "/" or "0.".
+                    if (IsResultStart(line, i) && records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
                     ++i;
                     continue;
                 case Lead::COMMENT:
@@ -409,6 +420,7 @@ bool PgnParser::MoveLine(std::string_view line) {
             m_needsUtf8 = false;
             m_converted = true;
             m_utf8 = true;
+            m_utf8Table = records::Utf8CharacterTable();
             m_inPlaceFrom = rest.data();
             inPlace = true;
             continue;

@@ -11,9 +11,9 @@ namespace records::pgn {
 // The first line end from `from` on, or `to` when there is none: "\n", or "\r", which ends a line
 // alone in files of old Macintosh editors and stands before the "\n" of Windows ones. A line of
 // move text written a move a line is a few dozen bytes, and calling the library for each cost
-// more than looking at its first 32 bytes eight at a time: the borrow trick flags every byte
-// below 0x0E (and some above a flagged one), of which the first that is "\n" or "\r" is the end.
-// Longer lines are searched by FindLineEndFar.
+// more than looking at its first 32 bytes eight at a time: the borrow trick flags the first byte
+// below 0x0E exactly, the line end unless a tab or another control byte stands before it.
+// Longer lines, and lines with those, are searched by FindLineEndFar.
 const char* FindLineEndFar(const char* from, const char* to);
 inline const char* FindLineEnd(const char* from, const char* to) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
@@ -21,9 +21,9 @@ inline const char* FindLineEnd(const char* from, const char* to) {
     for (int word = 0; word < 4 && to - from >= 8; ++word, from += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, from, 8);
-        for (std::uint64_t low = (eight - kOnes * 0x0E) & ~eight & kHighs; low != 0; low &= low - 1) {
+        if (const std::uint64_t low = (eight - kOnes * 0x0E) & ~eight & kHighs; low != 0) {
             const char* at = from + std::countr_zero(low) / 8;
-            if (*at == '\n' || *at == '\r') return at;
+            return *at == '\n' || *at == '\r' ? at : FindLineEndFar(at + 1, to);
         }
     }
     return FindLineEndFar(from, to);

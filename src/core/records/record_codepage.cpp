@@ -13,16 +13,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little);
 
-// Where the table below keeps the character of the three UTF-8 bytes b0 b1 b2 (1110xxxx 10xxxxxx
-// 10xxxxxx): the bits of its code point, b2's above b1's, so that the last two bytes are taken
-// with one load of two bytes as they lie in the text. The code point itself, put together byte
-// by byte, cost a move read in place a third more instructions in this conversion.
 constexpr unsigned kCharacterSlots = 1u << 18;
-unsigned SlotOf(unsigned b0, unsigned lastTwo) { return (b0 & 0x0Fu) << 14 | (lastTwo & 0x3F3Fu); }
 
-// The GBK bytes of every character that UTF-8 writes in three bytes and GBK in two, at its slot,
-// as they lie in the text (trail << 8 | lead: the lead byte first in memory); 0 for the others.
-// Made once from the converter itself, so the fast path gives the converter's own bytes.
 const std::vector<std::uint16_t>& GbkOfCharacter() {
     static const std::vector<std::uint16_t> table = [] {
         // Every two-byte GBK character on a line of its own, converted in one call: a call for each
@@ -42,7 +34,7 @@ const std::vector<std::uint16_t>& GbkOfCharacter() {
             const auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(line[i])); };
             // A character of three UTF-8 bytes is one of the BMP above U+07FF: no "?" stands in it.
             if (line.size() != 3 || (byte(0) & 0xF0) != 0xE0) continue;
-            const unsigned slot = SlotOf(byte(0), byte(2) << 8 | byte(1));
+            const unsigned slot = Utf8CharacterSlot(byte(0), byte(2) << 8 | byte(1));
             const auto lead = static_cast<unsigned char>(gbk[character]),
                        trail = static_cast<unsigned char>(gbk[character + 1]);
             if (made[slot] == 0) made[slot] = static_cast<std::uint16_t>(trail << 8 | lead);
@@ -59,7 +51,7 @@ std::uint16_t TableGbkAt(const std::uint16_t* table, const unsigned char* bytes,
     const unsigned lead = bytes[i];
     if ((lead & 0xF0) != 0xE0 || i + 2 >= size || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80)
         return 0;
-    return table[SlotOf(lead, static_cast<unsigned>(bytes[i + 2]) << 8 | bytes[i + 1])];
+    return table[Utf8CharacterSlot(lead, static_cast<unsigned>(bytes[i + 2]) << 8 | bytes[i + 1])];
 }
 
 // The length of the UTF-8 character whose first byte (0x80 or more) is bytes[i], and its code
@@ -224,28 +216,6 @@ std::string Utf8ToGbk(std::string_view text, bool& valid) {
     return out;
 }
 
-bool Utf8MoveToGbk(const char* utf8, char* gbk) {
-    static const std::uint16_t* const table = GbkOfCharacter().data();
-    // The test of TableGbkAt for all four characters at once: a lead byte 1110xxxx at 0, 3, 6
-    // and 9, each followed by two bytes 10xxxxxx (the bytes in the order a little-endian load
-    // puts them). A move is read per line of a game, and byte by byte this took a tenth of the
-    // instructions of reading it.
-    std::uint64_t first;
-    std::uint32_t last;
-    std::memcpy(&first, utf8, 8);
-    std::memcpy(&last, utf8 + 8, 4);
-    if ((first & 0xC0F0C0C0F0C0C0F0u) != 0x80E08080E08080E0u || (last & 0xC0C0F0C0u) != 0x8080E080u) return false;
-    const auto code = [&](int at) -> std::uint64_t {
-        std::uint16_t lastTwo;
-        std::memcpy(&lastTwo, utf8 + at + 1, 2);
-        return table[SlotOf(static_cast<unsigned char>(utf8[at]), lastTwo)];
-    };
-    const std::uint64_t eight = code(0) | code(3) << 16 | code(6) << 32 | code(9) << 48;
-    // A character the table lacks has no second byte; one below 0x80 would make the move text of
-    // the converted line read otherwise.
-    if ((eight & 0x8000800080008000u) != 0x8000800080008000u) return false;
-    std::memcpy(gbk, &eight, 8);
-    return true;
-}
+const std::uint16_t* Utf8CharacterTable() { return GbkOfCharacter().data(); }
 
 }  // namespace records

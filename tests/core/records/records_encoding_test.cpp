@@ -22,7 +22,12 @@ struct Reading {
 };
 
 Reading ReadingOf(const CChessRecord& record, const CChessGame& game, const RecordReadResult& result) {
-    return {result.ok, result.error, record.m_strEvent, record.m_strRed, record.m_strBlack, RecordedMoves(game),
+    return {result.ok,
+            result.error,
+            record.m_strEvent,
+            record.m_strRed,
+            record.m_strBlack,
+            RecordedMoves(game),
             records_test::RecordedComments(game)};
 }
 
@@ -119,7 +124,8 @@ TEST(PgnEncodings, AMarkSaysUtf8OnlyOfTheGamesThatAre) {
 // encoding, is UTF-8 when its names, events and comments read so: kept in GBK as the program
 // keeps text, and saved so. Text that reads better as GBK stays GBK.
 TEST(PgnEncodings, WithoutAMarkTheWholeGameTellsUtf8FromGbk) {
-    const std::string utf8Game = "[Event \"快棋赛\"]\n[Red \"红方\"]\n[Black \"黑方\"]\n\n1. h2e2 h9g7 {中炮} 2. h0g2 *\n";
+    const std::string utf8Game =
+        "[Event \"快棋赛\"]\n[Red \"红方\"]\n[Black \"黑方\"]\n\n1. h2e2 h9g7 {中炮} 2. h0g2 *\n";
     const Reading utf8 = ReadText(utf8Game);
     EXPECT_TRUE(utf8.ok);
     EXPECT_EQ(utf8.red, Gbk("红方"));
