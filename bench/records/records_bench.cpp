@@ -8,11 +8,18 @@
 // read from a file, cut game by game as the bulk readers cut one. A file of over 100,000
 // games is read from the disk as the bulk readers read it, game by game: its counter "peak MB" is
 // the growth of the process's peak memory, which stays at a game's size, far below the file's.
+// The same games are read in Chinese notation and in coordinates, a round of each after the
+// other on one thread: the median over the rounds of the Chinese reading's games/s over the
+// coordinate reading's ("x coordinate", goal 0.8 or more, beside the coordinate reading's own
+// games/s, its anchor), for the real games (the 15 Chinese-notation games and their coordinate
+// twins) and for generated ones.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +27,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_scratch.h"
 #include "core/chess_game.h"
@@ -62,6 +70,13 @@ std::string RealGames(Notation notation, int count) {
     return notation == Notation::ChineseUtf8 ? utf8 : records::Utf8ToGbk(utf8);
 }
 
+// The 15 real Chinese-notation games repeated to `count`, in the notation asked for: their
+// coordinate twins, as written (UTF-8), or in GBK.
+std::string RealTwins(Notation notation, int count) {
+    if (notation == Notation::Coordinate) return Repeated(FileText("chinese-notation-utf8.iccs.pgn"), count);
+    return RealGames(notation, count);
+}
+
 int GeneratedGameCount() {
     const char* text = std::getenv("QORVEL_RECORD_GAMES");
     return text ? std::atoi(text) : 100000;
@@ -69,9 +84,8 @@ int GeneratedGameCount() {
 
 // Random legal play from the start position, 40 to 160 plies, written as the program writes a
 // game in the notation asked for.
-std::string GeneratedGames(Notation notation) {
+std::string GeneratedGames(Notation notation, int count = GeneratedGameCount()) {
     std::string text;
-    const int count = GeneratedGameCount();
     for (int i = 0; i < count; ++i) {
         const GameSpec spec = RandomGameSpec(static_cast<std::uint64_t>(i) + 1);
         const std::unique_ptr<CChessGame> game = PlayGame(spec);
@@ -160,6 +174,85 @@ void BM_GeneratedGamesFromFile(benchmark::State& state, Notation notation) {
     state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
     state.SetLabel("goal: games/s >= 100k");
 }
+
+// This thread's processor time in seconds: the rounds compared are not charged for the time
+// other processes of a loaded machine take.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Every game of the text read once: the games per second of processor time; 0 when a game did
+// not read whole.
+double ReadingRate(const std::string& text, CChessGame& game) {
+    const double start = ThreadSeconds();
+    int64_t games = 0;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        CChessRecord record;
+        size_t consumed = 0;
+        const RecordReadResult result = record.ReadPgn(game, rest, &consumed);
+        if (!result.ok || !result.error.empty()) return 0;
+        ++games;
+        rest.remove_prefix(consumed);
+    }
+    return static_cast<double>(games) / (ThreadSeconds() - start);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// A round reads the coordinate text and the other once each, the first of them taking turns.
+void CompareWithCoordinate(benchmark::State& state, const std::string& coordinate, const std::string& other) {
+    auto game = std::make_unique<CChessGame>();
+    std::vector<double> coordinateRates, otherRates, ratios;
+    for (auto _ : state) {
+        const bool coordinateFirst = ratios.size() % 2 == 0;
+        const double first = ReadingRate(coordinateFirst ? coordinate : other, *game);
+        const double second = ReadingRate(coordinateFirst ? other : coordinate, *game);
+        if (first == 0 || second == 0) {
+            state.SkipWithError("a game did not read whole");
+            return;
+        }
+        coordinateRates.push_back(coordinateFirst ? first : second);
+        otherRates.push_back(coordinateFirst ? second : first);
+        ratios.push_back(otherRates.back() / coordinateRates.back());
+    }
+    state.counters["x coordinate"] = Median(ratios);
+    state.counters["games/s"] = Median(otherRates);
+    state.counters["coordinate games/s"] = Median(coordinateRates);
+    state.SetLabel("goal: x coordinate >= 0.8");
+}
+
+// Held while the cases of one kind of games run: 10,000 games in each notation.
+const std::string& SameGames(bool generated, Notation notation) {
+    static std::string texts[2][3];
+    std::string& text = texts[generated ? 1 : 0][static_cast<int>(notation)];
+    if (text.empty()) text = generated ? GeneratedGames(notation, 10000) : RealTwins(notation, 10000);
+    return text;
+}
+
+void BM_AgainstCoordinate(benchmark::State& state, bool generated, Notation notation) {
+    CompareWithCoordinate(state, SameGames(generated, Notation::Coordinate), SameGames(generated, notation));
+}
+
+constexpr int kRounds = 9;
+BENCHMARK_CAPTURE(BM_AgainstCoordinate, real_chinese_gbk, false, Notation::ChineseGbk)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AgainstCoordinate, real_chinese_utf8, false, Notation::ChineseUtf8)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AgainstCoordinate, generated_chinese_gbk, true, Notation::ChineseGbk)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AgainstCoordinate, generated_chinese_utf8, true, Notation::ChineseUtf8)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RealGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RealGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);

@@ -100,9 +100,10 @@ DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves)
     DjkGame djk;
     djk.redUtf8 = Utf8Name(record.m_strRed);
     djk.blackUtf8 = Utf8Name(record.m_strBlack);
-    // The record readers write 1900-01-01 for a date the record does not give (an empty or
-    // "????.??.??" tag, none at all): such a game is kept undated, as one whose date cannot be
-    // read, rather than shown and exported with a date nobody played it on.
+    // Records this program saved before it kept unknown dates as written hold 1900-01-01 for a
+    // date they did not give (an empty or "????.??.??" tag, none at all): such a game is kept
+    // undated, as one whose date cannot be read, rather than shown and exported with a date
+    // nobody played it on.
     djk.date = record.m_strDate == kRecordWithoutDate ? 0 : OleDateOf(record.m_strDate);
     djk.fenBlob = DjkFenBlob(game.GetFen(1));
     djk.moveBlob = DjkMoveBlob(game, moves);

@@ -63,39 +63,65 @@ constexpr CharCode kDigitChars[] = {
     {0xAB, 0xE1, 3}, {0xB0, 0x68, 3},                                                     // Big5 後 退
 };
 
-// The value of every two-byte code, built from a list at compile time: reading a Chinese move
-// looks up four characters, and searching the lists one entry after the other took a fifth of
-// the instructions of reading a Chinese-notation game. The first entry of a code counts.
+constexpr int CodeOf(const char* twoBytes) {
+    return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
+}
+
+// What each two-byte code is among the writer's own characters (see WriteChinese): by colour
+// (black 0, red 1), a piece name (bit colour), a numeral (bit 2 + colour), a direction (bit 4).
+constexpr std::array<std::uint8_t, 65536> WriterFormTable() {
+    std::array<std::uint8_t, 65536> table{};
+    auto mark = [&](const char* twoBytes, int bit) { table[CodeOf(twoBytes)] |= static_cast<std::uint8_t>(1 << bit); };
+    for (int colour = 0; colour < 2; ++colour) {
+        for (const char* name : kPieceNames[colour]) mark(name, colour);
+        for (int number = 1; number <= 9; ++number) mark(kNumbers[colour][number], 2 + colour);
+    }
+    for (const char* direction : kDirections) mark(direction, 4);
+    return table;
+}
+
+// The value of every two-byte code (its low byte, signed), built from a list at compile time:
+// reading a Chinese move looks up four characters, and searching the lists one entry after the
+// other took a fifth of the instructions of reading a Chinese-notation game. The first entry of a
+// code counts. Its high byte holds the code's writer forms, so that the look-up of a character's
+// value tells them too: a table of their own took four look-ups more a move.
+using CodeTable = std::array<std::uint16_t, 65536>;
+
+constexpr std::uint16_t Entry(int value, std::uint8_t forms) {
+    return static_cast<std::uint16_t>(forms << 8 | static_cast<std::uint8_t>(value));
+}
+
 template <size_t N>
-constexpr std::array<std::int8_t, 65536> CodeTable(const CharCode (&codes)[N], std::int8_t none) {
-    std::array<std::int8_t, 65536> table{};
-    for (std::int8_t& value : table) value = none;
-    for (size_t i = N; i-- > 0;) table[codes[i].lead << 8 | codes[i].trail] = static_cast<std::int8_t>(codes[i].value);
+constexpr CodeTable MakeCodeTable(const CharCode (&codes)[N], int none) {
+    const std::array<std::uint8_t, 65536> forms = WriterFormTable();
+    std::array<int, 65536> values{};
+    for (int& value : values) value = none;
+    for (size_t i = N; i-- > 0;) values[codes[i].lead << 8 | codes[i].trail] = codes[i].value;
+    CodeTable table{};
+    for (size_t code = 0; code < table.size(); ++code) table[code] = Entry(values[code], forms[code]);
     return table;
 }
 
 // The numerals' table with the digits of every width: an ASCII digit at the end of a text or a
 // line ("1" and a NUL or CR), the GBK full-width digits １..９ and the Big5 ones. None of their
 // codes is in the list, so one look-up answers what took a test of each form first.
-constexpr std::array<std::int8_t, 65536> DigitTable() {
-    std::array<std::int8_t, 65536> table = CodeTable(kDigitChars, 0);
+constexpr CodeTable DigitTable() {
+    CodeTable table = MakeCodeTable(kDigitChars, 0);
     for (int digit = 1; digit <= 9; ++digit) {
-        const auto value = static_cast<std::int8_t>(digit);
-        table[('0' + digit) << 8] = table[('0' + digit) << 8 | '\r'] = value;
-        table[0xA3 << 8 | (0xB0 + digit)] = value;
-        table[0xA2 << 8 | (0xAF + digit)] = value;
+        for (const int code :
+             {('0' + digit) << 8, ('0' + digit) << 8 | '\r', 0xA3 << 8 | (0xB0 + digit), 0xA2 << 8 | (0xAF + digit)})
+            table[code] = Entry(digit, static_cast<std::uint8_t>(table[code] >> 8));
     }
     return table;
 }
 
-constexpr std::array<std::int8_t, 65536> kPieceKinds = CodeTable(kPieceChars, -1);
-constexpr std::array<std::int8_t, 65536> kDigitValues = DigitTable();
+constexpr CodeTable kPieceKinds = MakeCodeTable(kPieceChars, -1);
+constexpr CodeTable kDigitValues = DigitTable();
 
-constexpr int CodeOf(const char* twoBytes) {
-    return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
-}
-
-int Lookup(const std::array<std::int8_t, 65536>& table, const char* twoBytes) { return table[CodeOf(twoBytes)]; }
+// A code's entry, its value and its writer forms.
+unsigned EntryOf(const CodeTable& table, const char* twoBytes) { return table[CodeOf(twoBytes)]; }
+int ValueOf(unsigned entry) { return static_cast<std::int8_t>(entry & 0xFF); }
+unsigned FormsOf(unsigned entry) { return entry >> 8; }
 
 // File number (1..9) of a column for a colour, and back.
 int FileNumber(int colour, int column) { return colour == 0 ? column - 2 : 12 - column; }
@@ -265,8 +291,8 @@ void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
 namespace {
 
 // The look-ups of the reading of a move, inside it (a call apiece was a tenth of its instructions).
-int PieceKindOf(const char* twoBytes) { return Lookup(kPieceKinds, twoBytes); }
-int DigitOf(const char* twoBytes) { return Lookup(kDigitValues, twoBytes); }
+int PieceKindOf(const char* twoBytes) { return ValueOf(EntryOf(kPieceKinds, twoBytes)); }
+int DigitOf(const char* twoBytes) { return ValueOf(EntryOf(kDigitValues, twoBytes)); }
 
 // The two pieces nearest the top of a file among `Count` pieces at `squares` (0 for none),
 // taken from the piece list without a branch on what stands where: a walk down the file's ten
@@ -288,33 +314,19 @@ TopOfFile PiecesOnFile(const int* squares, int column) {
     return {first & (kNone - 1), second & (kNone - 1)};
 }
 
-// What each two-byte code is among the writer's own characters (see WriteChinese): by colour
-// (black 0, red 1), a piece name (bit colour), a numeral (bit 2 + colour), a direction (bit 4).
-constexpr std::array<std::uint8_t, 65536> WriterFormTable() {
-    std::array<std::uint8_t, 65536> table{};
-    auto mark = [&](const char* twoBytes, int bit) { table[CodeOf(twoBytes)] |= static_cast<std::uint8_t>(1 << bit); };
-    for (int colour = 0; colour < 2; ++colour) {
-        for (const char* name : kPieceNames[colour]) mark(name, colour);
-        for (int number = 1; number <= 9; ++number) mark(kNumbers[colour][number], 2 + colour);
-    }
-    for (const char* direction : kDirections) mark(direction, 4);
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 65536> kWriterForms = WriterFormTable();
-
-// True when the four characters of a move read as a piece and its file are exactly those the
-// writer gives the move: the piece's name and the file's number in its colour's own forms, and a
-// direction and a target in the writer's forms (whose values are those read, which resolved the
-// move by the same rules the writer names it by). Pieces that share the file with one of their
-// kind are named otherwise. One flag look-up a character: comparing each with the writer's
-// character for the value read took a twentieth of the instructions of reading a Chinese move.
-bool IsOwnForm(const char* first, const char* last, int colour, int kind, int from, bool fileShared) {
+// True when the four characters of a move read as a piece and its file (their table entries)
+// are exactly those the writer gives the move: the piece's name and the file's number in its
+// colour's own forms, and a direction and a target in the writer's forms (whose values are those
+// read, which resolved the move by the same rules the writer names it by). Pieces that share the
+// file with one of their kind are named otherwise. The forms come with the values looked up:
+// comparing each character with the writer's for the value read took a twentieth of the
+// instructions of reading a Chinese move.
+bool IsOwnForm(const unsigned (&entries)[4], int colour, int kind, int from, bool fileShared) {
     static constexpr bool kNamedByPlace[7] = {false, true, true, true, false, false, true};
-    const unsigned forms = kWriterForms[CodeOf(first)] >> colour & kWriterForms[CodeOf(first + 2)] >> (2 + colour) &
-                           kWriterForms[CodeOf(last)] >> 4 & kWriterForms[CodeOf(last + 2)] >> (2 + colour);
+    const unsigned forms = FormsOf(entries[0]) >> colour & FormsOf(entries[1]) >> (2 + colour) &
+                           FormsOf(entries[2]) >> 4 & FormsOf(entries[3]) >> (2 + colour);
     // The king is found without its file: the file written must be the one it stands on.
-    return (forms & 1) != 0 && DigitOf(first + 2) == FileNumber(colour, from & 15) &&
+    return (forms & 1) != 0 && ValueOf(entries[1]) == FileNumber(colour, from & 15) &&
            !(fileShared && kNamedByPlace[kind]);
 }
 
@@ -338,13 +350,16 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
     ownForm = false;
     const int side = m_nSide, colour = side >> 5;
     const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
-    int candidateA = 0, candidateB = 0, kind = PieceKindOf(first);
+    // A piece and its file, then a direction and a target: looked up once, forms and all.
+    const unsigned entries[4] = {EntryOf(kPieceKinds, first), EntryOf(kDigitValues, first + 2),
+                                 EntryOf(kDigitValues, last), EntryOf(kDigitValues, last + 2)};
+    int candidateA = 0, candidateB = 0, kind = ValueOf(entries[0]);
     const bool namedByFile = kind >= 0;
 
     if (kind == KIND_KING) {
         candidateA = m_pieceSquare[side];
     } else if (kind >= 0) {
-        int n = DigitOf(first + 2);
+        const int n = ValueOf(entries[1]);
         if (n == 0) return 0;
         // Ids of a kind: rooks 1-2, cannons 3-4, knights 5-6, bishops 7-8, advisors 9-10, pawns 11-15.
         static constexpr int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
@@ -362,7 +377,7 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
             int files = FindDoubledPawnFiles(colour, m_board);
             int col = files & 15;
             if (files >> 4) {
-                int named = DigitOf(first + 2);
+                const int named = ValueOf(entries[1]);
                 col = named ? FileColumn(colour, named) : 0;
             }
             if (col == 0) return 0;
@@ -388,38 +403,28 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
     }
     if (candidateA == 0) return 0;
 
-    const int dir = DigitOf(last), t = DigitOf(last + 2);
+    const int dir = ValueOf(entries[2]), t = ValueOf(entries[3]);
     if (dir == 0 || t == 0) return 0;
     const bool twoCandidates = candidateB != 0;
-    int from = candidateA, toRow = 0, toCol = 0;
     const int rowStep = dir == 1 ? forward : -forward;
-
-    if (dir == 2) {
-        if (twoCandidates) from = candidateB;
-        toRow = from >> 4;
-        toCol = FileColumn(colour, t);
-    } else if (kind == KIND_KNIGHT) {
-        toCol = FileColumn(colour, t);
-        auto targetRow = [&](int sq) {
-            int rows = std::abs(toCol - (sq & 15)) == 1 ? 2 : 1;
-            return (sq >> 4) + rows * rowStep;
-        };
-        if (twoCandidates) {
-            int rowB = targetRow(candidateB);
-            from = rowB >= 3 && rowB <= 12 ? candidateB : candidateA;
-        }
-        toRow = targetRow(from);
-    } else if (kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-        if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
-        toCol = FileColumn(colour, t);
-        toRow = (from >> 4) + (kind == KIND_BISHOP ? 2 : 1) * rowStep;
-    } else {
-        // Advancing moves the rear piece, retreating the front one.
-        if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
-        toCol = from & 15;
-        toRow = (from >> 4) + t * rowStep;
-    }
+    // Which piece moves and where, by arithmetic and selections, not branches on the kind and the
+    // direction: those were mispredicted on most moves of a record. Across, the second of two
+    // pieces on the file moves (as the writer names them); a knight of two that can make the move
+    // named; otherwise an advance moves the rear piece, a retreat the front one.
+    const bool across = dir == 2, knight = kind == KIND_KNIGHT;
+    const bool namesFile = knight || kind == KIND_BISHOP || kind == KIND_ADVISOR;  // its target is a file
+    const int targetColumn = FileColumn(colour, t);
+    auto knightRows = [targetColumn](int square) { return std::abs(targetColumn - (square & 15)) == 1 ? 2 : 1; };
+    const int knightRowB = (candidateB >> 4) + knightRows(candidateB) * rowStep;
+    const bool knightTakesB = knightRowB >= 3 && knightRowB <= 12;
+    const bool advanceTakesB = (dir == 1) == (side == SIDE_RED);
+    const bool takesB = twoCandidates && (across || (knight ? knightTakesB : advanceTakesB));
+    const int from = takesB ? candidateB : candidateA;
+    static constexpr int kDiagonalRows[7] = {0, 0, 0, 0, 2, 1, 0};  // bishops and advisors
+    const int rows = across ? 0 : knight ? knightRows(from) : namesFile ? kDiagonalRows[kind] : t;
+    const int toCol = across || namesFile ? targetColumn : from & 15;
+    const int toRow = (from >> 4) + rows * rowStep;
     if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
-    ownForm = namedByFile && IsOwnForm(first, last, colour, kind, from, twoCandidates);
+    ownForm = namedByFile && IsOwnForm(entries, colour, kind, from, twoCandidates);
     return MakeMoveCode(from, toRow << 4 | toCol);
 }

@@ -137,11 +137,17 @@ void SetGameFromDhtmlXQ(const DhtmlXQGame& dhtml, CChessGame& game) {
     for (MOVE move : dhtml.moves) PlayIfPseudoLegal(game, move);
 }
 
-bool PasteTextAccepted(std::string_view text) {
-    if (text.size() <= kShortText) return true;
+namespace {
+
+// The text begins with a word of the engine protocols that sets up a position.
+bool StartsWithPositionWord(std::string_view text) {
     return StartsWithNoCase(text, "position fen ") || StartsWithNoCase(text, "fen ") ||
            StartsWithNoCase(text, "setboard ");
 }
+
+}  // namespace
+
+bool PasteTextAccepted(std::string_view text) { return text.size() <= kShortText || StartsWithPositionWord(text); }
 
 namespace {
 
@@ -286,10 +292,11 @@ PasteOutcome PasteMovesText(std::string_view text, CChessGame& game, const std::
                             int* played) {
     const FenPart part = FindFenPart(text);
     // A FEN part without a "/" is no position (the first tag of a pasted PGN game, a list with a
-    // dash in it): the moves start from the start position.
-    const bool namesPosition = part.fen && part.fen->find('/') != std::string::npos;
+    // dash in it): the moves start from the start position. Behind an engine's position word it
+    // is meant as one, whatever it holds.
+    const bool namesPosition = StartsWithPositionWord(text) || (part.fen && part.fen->find('/') != std::string::npos);
     auto scratch = std::make_unique<CChessGame>();
-    if (namesPosition && SetPosition(part.fen->c_str(), scratch.get()) != 1) return {kPasteErrorText};
+    if (namesPosition && (!part.fen || SetPosition(part.fen->c_str(), scratch.get()) != 1)) return {kPasteErrorText};
     startNewGame();
     if (part.fen) SetPosition(part.fen->c_str(), &game);
     const int count = PasteMoveList(text, part.scanStart, game);

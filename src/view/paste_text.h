@@ -79,7 +79,8 @@ PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const st
 PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit);
 // The move paste as a whole: a new game, its FEN part, then the moves, each played once (an
 // engine line's " moves " list included); `played` (when given) is the number played. A text whose
-// FEN part is meant as a position (it holds a "/") but cannot be read is refused with
-// kPasteErrorText before anything changes: its moves belong to that position, not to the start.
+// FEN part is meant as a position (it holds a "/", or the text begins with "position fen ", "fen "
+// or "setboard ") but cannot be read is refused with kPasteErrorText before anything changes: its
+// moves belong to that position, not to the start.
 PasteOutcome PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame,
                             int* played = nullptr);

@@ -1667,8 +1667,6 @@ const TextBytes kLibraryTexts[] = {
     {records::words::kYear, "\xC4\xEA"},
     {records::words::kMonth, "\xD4\xC2"},
     {records::words::kDay, "\xC8\xD5"},
-    {records::words::kHour, "\xB5\xE3"},
-    {records::words::kMinute, "\xB7\xD6"},
     {records::words::kRedWins, "\xBA\xEC\xCA\xA4"},
     {records::words::kRedSideWins, "\xBA\xEC\xB7\xBD\xCA\xA4"},
     {records::words::kMxqGameName, "\xDE\xC4\xCC\xECMXQ\xCE\xC4\xBC\xFE"},

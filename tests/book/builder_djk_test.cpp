@@ -151,16 +151,18 @@ TEST_F(DjkBuilderTest, ReadsFilesNamedInChinese) {
     EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "80\n");
 }
 
-// A record that gives no date (an empty or unknown tag) is stored undated, not as 1900-01-01, the
-// readers' stand-in: the pane and the export then show no date for it.
+// A record that gives no date (an empty or unknown tag, or 1900-01-01, which this program's saves
+// once wrote for either) is stored undated: the pane and the export then show no date for it.
 TEST_F(DjkBuilderTest, ARecordWithoutADateIsStoredUndated) {
     const std::filesystem::path folder = m_folder / "records";
     std::filesystem::create_directories(folder);
     WriteGameFile(folder / "a.pgn", {{"h2e2", "h9g7"}, 40, 11, 1, "R", "B", ""});
     WriteGameFile(folder / "b.pgn", {{"h2e2", "b9c7"}, 40, 12, 2, "R", "B", "????.??.??"});
     WriteGameFile(folder / "c.pgn", {{"c3c4"}, 40, 13, 3, "R", "B", "2016-07-10"});
+    WriteGameFile(folder / "d.pgn", {{"g3g4"}, 40, 14, 1, "R", "B", "1900-01-01"});
     EXPECT_EQ(Run(), 0) << m_builder->Error();
-    EXPECT_EQ(DjkSql("select group_concat(vdate) from (select vdate from djkii order by vno);"), "0.0,0.0,42561.0\n");
+    EXPECT_EQ(DjkSql("select group_concat(vdate) from (select vdate from djkii order by vno);"),
+              "0.0,0.0,42561.0,0.0\n");
 }
 
 // Whoever holds the game database lets it go before a merge copies it and takes it up again

@@ -239,12 +239,13 @@ TEST_F(RecordConverter, NamesAfterTheTitleCarryTheListIndex) {
     settings.withSubFolders = false;
     const ConverterOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.total, 6);
-    // The display title (date, players, result, ply count, ratings), a blank and the index.
+    // The display title (date, players, result, ply count, ratings), a blank and the index; these
+    // games give no date.
     EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/ LIU DianZhong x LIU DaHua 77 0 0 1.pgn",
-                                                 "其它棋谱/已转换/1900-01-01 象棋巫师(大师) x 象棋爱好者 26 0 0 0.pgn",
+                                                 "其它棋谱/已转换/ 象棋巫师(大师) x 象棋爱好者 26 0 0 0.pgn",
                                                  "其它棋谱/未转换/d-dash.pgn", "其它棋谱/未转换/e-cut.pgn",
                                                  "其它棋谱/未转换/f-badfen.PGN",
-                                                 "华山棋谱/已转换/1900-01-01 LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
+                                                 "华山棋谱/已转换/ LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
 }
 
 // A title holding characters no file name may hold (the "??" result of a game without names or
@@ -376,15 +377,14 @@ TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
                                                  "东萍棋谱/c.mxq", "东萍棋谱/c.pgn", "东萍棋谱/offboard.htm"}));
     EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/c.mxq"), (std::vector<std::string>{"h2e2", "h9g7"}));
 
-    // Named after the title, each page's PGN file itself is renamed.
+    // Named after the title, each page's PGN file itself is renamed. The pages give no date, event
+    // or names: the title is the one of a game without them.
     fs::remove_all(out());
     ConverterSettings titled = Settings(ConverterInput::WebPage, ConverterOutput::Pgn);
     titled.nameByTitle = true;
     Run(titled);
-    EXPECT_EQ(Files(),
-              (std::vector<std::string>{"东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 0.pgn",
-                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 1.pgn",
-                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 2.pgn", "东萍棋谱/offboard.htm"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/ 先胜 3 0.pgn", "东萍棋谱/ 先胜 3 1.pgn",
+                                                 "东萍棋谱/ 先胜 3 2.pgn", "东萍棋谱/offboard.htm"}));
 }
 
 TEST_F(RecordConverter, AMissingFolderTextStartsNothingAndAStopEndsBeforeTheNextFile) {

@@ -281,6 +281,11 @@ TEST(PasteMovesRefusal, MovesBehindAPositionThatCannotBeReadAreRefused) {
         {"[FEN \"rnbakabnr/9/1c5c1 w - - 0 1\"] h2e2 h9g7 ", true, {}},
         {"xyz/abc w moves h2e2 h9g7", true, {}},
         {"position fen 9/9/9 w - - 0 1 moves h2e2", true, {}},
+        // Behind a position word a position without any "/" is still the one the moves belong to.
+        {"position fen rnbakabnr w - - 0 1 moves h2e2 h9g7", true, {}},
+        {"fen rnbakabnr w - - 0 1 moves h2e2 h9g7", true, {}},
+        {"SETBOARD rnbakabnr w - - h2e2 h9g7 ", true, {}},
+        {"position fen rnbakabnr w moves h2e2 h9g7", true, {}},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKAB w - h2e2 h9g7 ", true, {}},
         {"[Event \"Cup\"]\n1. h2e2 h9g7 ", false, {"h2e2", "h9g7"}},
     };

@@ -121,7 +121,7 @@ RecordReadResult CChessRecord::ReadMxq(CChessGame& game, std::string_view bytes)
     if (!SplitFields(bytes, fields) || fields.size() < 12) return notMxq;
 
     m_strSite = records::CutAtStageMark(std::string(fields[0]));
-    m_strDate = records::NormalizeMxqDate(std::string(fields[1]));
+    m_strDate = records::NormalizeDate(fields[1]);
     ReadTitleLine(*this, std::string(fields[2]));
     m_nRating[1] = Number(fields[3]);
     m_nRating[0] = Number(fields[4]);

@@ -1,7 +1,8 @@
 // Reading PGN records: tag lines, then moves in Chinese notation or coordinate text, with
 // comments. Big5 and UTF-8 move text is recognised by its first move and converted first; UTF-8
 // moves are mostly read in place (see PgnParser::MoveLine), after Chinese tag values too (see
-// ReadWithHeaderConverted).
+// ReadWithHeaderConverted). A game whose moves do not tell is UTF-8 when its whole text reads so
+// (records::ReadsAsUtf8), and a file's UTF-8 mark is taken at its word for the games that are.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -81,6 +82,9 @@ public:
     const char* Utf8MoveAt() const { return m_utf8MoveAt; }
     // Where the moves began to be read as UTF-8 in place; null when they were not.
     const char* InPlaceFrom() const { return m_inPlaceFrom; }
+    // Tag values or comments kept hold bytes of 0x80 or more, and the moves are not Chinese ones,
+    // which told the text's encoding: the game's text tells it.
+    bool KeptTextUntold() const { return m_keptHighText && m_form != MoveForm::CHINESE; }
 
 private:
     bool HeaderLine(std::string_view line);
@@ -119,6 +123,7 @@ private:
     const char* m_textStart;
     const char* m_utf8MoveAt = nullptr;
     const char* m_inPlaceFrom = nullptr;
+    const std::uint16_t* m_utf8Table = nullptr;  // taken once the moves are read in place
     std::string m_gbkLine;
     unsigned m_tagsRead = 0;
     bool m_fenRead = false;
@@ -127,6 +132,7 @@ private:
     bool m_needsBig5 = false;
     bool m_needsUtf8 = false;
     bool m_stoppedAtBadMove = false;
+    bool m_keptHighText = false;
     // The ply whose comment the last ";" comment went to: the next line's joins it as its next line.
     int m_lineCommentPly = -1;
     MoveForm m_form = MoveForm::UNKNOWN;
@@ -139,7 +145,8 @@ bool IsEscapeLine(std::string_view line) { return !line.empty() && line[0] == '%
 PgnParser::Outcome PgnParser::Run() {
     std::string_view line;
     while (m_lines.Next(line)) {
-        if (line.empty() || line[0] == '\r' || line[0] == '\n' || IsEscapeLine(line)) continue;
+        // A line holds no line end: an empty one is a blank line.
+        if (line.empty() || IsEscapeLine(line)) continue;
         if (!m_inMoves && line[0] == '[') {
             if (!HeaderLine(line)) return Outcome::BAD_FEN;
             continue;
@@ -193,7 +200,8 @@ bool PgnParser::HeaderLine(std::string_view line) {
     // Taken where it stands and copied once, into its field. The line starts with the tag's name
     // and a blank (TagOfLine found them): its value starts after the blank and the quote.
     const size_t valueStart = kTagNames[tag].size() + 3;
-    const size_t valueEnd = records::pgn::TagValueEnd(line, valueStart);
+    bool highBytes;
+    const size_t valueEnd = records::pgn::TagValueEnd(line, valueStart, highBytes);
     if (valueEnd == std::string_view::npos) return true;
     // A value with a backslash may hold escaped quotes; most hold none and are taken as they stand.
     std::string unescaped;
@@ -203,6 +211,7 @@ bool PgnParser::HeaderLine(std::string_view line) {
         value = unescaped;
     }
     m_tagsRead |= 1u << tag;
+    m_keptHighText = m_keptHighText || highBytes;
     switch (tag) {
         case TAG_GAME:
             m_record.m_strGame.assign(value);
@@ -214,7 +223,7 @@ bool PgnParser::HeaderLine(std::string_view line) {
             m_record.m_strRound.assign(value);
             break;
         case TAG_DATE:
-            m_record.m_strDate = records::NormalizePgnDate(std::string(value));
+            m_record.m_strDate = records::NormalizeDate(value);
             break;
         case TAG_SITE:
             m_record.m_strSite = records::NormalizePgnSite(std::string(value));
@@ -320,6 +329,14 @@ constexpr std::array<Lead, 256> LeadTable() {
 // move text took a tenth of the instructions of reading coordinate games.
 constexpr std::array<Lead, 256> kLeads = LeadTable();
 
+// Whether the "0", "1" or "*" at `at` can begin a result ("1-0", "1/2-1/2", "0-1", "0.5-0.5",
+// "*"): a move number cannot.
+bool IsResultStart(std::string_view line, size_t at) {
+    if (line[at] == '*') return true;
+    const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+    return next == '-' || next == '/' || (next == '.' && line[at] == '0');
+}
+
 // True when none of the eight bytes at `text` is ASCII.
 bool AllHigh(const char* text) {
     std::uint64_t eight;
@@ -352,7 +369,7 @@ bool PgnParser::MoveLine(std::string_view line) {
         if (inPlace && lead != Lead::RESULT && lead != Lead::LETTER) {
             char gbk[8];
             if (lead == Lead::HIGH && m_form == MoveForm::CHINESE && line.size() - i >= 12 &&
-                records::Utf8MoveToGbk(line.data() + i, gbk)) {
+                records::Utf8MoveToGbk(m_utf8Table, line.data() + i, gbk)) {
                 if (!PlayChineseMove(gbk)) {
                     m_stoppedAtBadMove = true;
                     return false;
@@ -370,7 +387,8 @@ bool PgnParser::MoveLine(std::string_view line) {
         if (lead < Lead::LETTER) {
             switch (lead) {
                 case Lead::RESULT:
-                    if (records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+                    // Mostly a move number ("1.", "10."): a result goes on with "-", "/" or "0.".
+                    if (IsResultStart(line, i) && records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
                     ++i;
                     continue;
                 case Lead::COMMENT:
@@ -402,6 +420,7 @@ bool PgnParser::MoveLine(std::string_view line) {
             m_needsUtf8 = false;
             m_converted = true;
             m_utf8 = true;
+            m_utf8Table = records::Utf8CharacterTable();
             m_inPlaceFrom = rest.data();
             inPlace = true;
             continue;
@@ -564,6 +583,7 @@ std::string_view PgnParser::ConvertedLine(std::string_view line) {
 }
 
 void PgnParser::CommentData(std::string_view text) {
+    if (!m_keptHighText && HasHighByte(text)) m_keptHighText = true;
     const int ply = m_game.m_nPly - 1;
     if (text.find("score:") != std::string_view::npos) {
         const int score = NumberAfter(text, "score:");
@@ -582,8 +602,8 @@ void PgnParser::CommentData(std::string_view text) {
 // The start of the line of `text` that holds `at`.
 const char* LineStartOf(std::string_view text, const char* at) {
     const std::string_view before = text.substr(0, static_cast<size_t>(at - text.data()));
-    const size_t newline = before.rfind('\n');
-    return newline == std::string_view::npos ? text.data() : text.data() + newline + 1;
+    const size_t lineEnd = before.find_last_of("\r\n");
+    return lineEnd == std::string_view::npos ? text.data() : text.data() + lineEnd + 1;
 }
 
 // Reads a UTF-8 game again with its lines before the line of its first move (`move`) converted to
@@ -615,7 +635,8 @@ void ClearForRereading(CChessRecord& record) {
     record.m_strFileName = keepName;
 }
 
-// A game of a file without the mark: GBK, Big5 or UTF-8, told by its first move.
+// A game of a file without the mark: GBK, Big5 or UTF-8, told by its first Chinese move, or by
+// its whole text when no Chinese move tells and it keeps text that is not ASCII.
 PgnParser::Outcome ReadUnmarkedPgn(CChessRecord& record, CChessGame& game, std::string_view text, size_t* consumed,
                                    bool& stoppedAtBadMove) {
     // The game is cut from the text as its lines are read; the lines after the point where
@@ -630,6 +651,8 @@ PgnParser::Outcome ReadUnmarkedPgn(CChessRecord& record, CChessGame& game, std::
         ClearForRereading(record);
         if (const auto mixed = ReadWithHeaderConverted(record, game, text, parser.Utf8MoveAt(), stoppedAtBadMove))
             outcome = *mixed;
+    } else if (outcome == PgnParser::Outcome::READ && parser.KeptTextUntold() && records::ReadsAsUtf8(text)) {
+        outcome = PgnParser::Outcome::NEEDS_UTF8;
     }
     if (outcome == PgnParser::Outcome::NEEDS_BIG5 || outcome == PgnParser::Outcome::NEEDS_UTF8) {
         std::string gbk(text);
@@ -646,22 +669,32 @@ PgnParser::Outcome ReadUnmarkedPgn(CChessRecord& record, CChessGame& game, std::
     return outcome;
 }
 
+// A game after the mark that Windows editors begin a file they save as UTF-8 with: the file says
+// itself how it is written, and the game is converted whole. Each game of a marked file carries
+// the mark, those of GBK files appended to it too: a game that is not UTF-8 is read as one
+// without the mark.
+PgnParser::Outcome ReadMarkedPgn(CChessRecord& record, CChessGame& game, std::string_view text, size_t* consumed,
+                                 bool& stoppedAtBadMove) {
+    const size_t length = records::pgn::FirstGameLength(text);
+    bool utf8 = false;
+    const std::string gbk = records::Utf8ToGbk(text.substr(0, length), utf8);
+    if (!utf8) return ReadUnmarkedPgn(record, game, text, consumed, stoppedAtBadMove);
+    if (consumed != nullptr) *consumed = length;
+    GameLineCursor lines(gbk, false);
+    PgnParser parser(record, game, lines, gbk.data(), true);
+    const PgnParser::Outcome outcome = parser.Run();
+    stoppedAtBadMove = parser.StoppedAtBadMove();
+    return outcome;
+}
+
 }  // namespace
 
 RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
     PgnParser::Outcome outcome;
     bool stoppedAtBadMove = false;
     if (text.starts_with(records::kUtf8Mark)) {
-        // Windows editors begin a file they save as UTF-8 with the mark: the file says itself how
-        // it is written, and the game is converted whole.
-        const std::string_view marked = text.substr(records::kUtf8Mark.size());
-        const size_t length = records::pgn::FirstGameLength(marked);
-        if (consumed != nullptr) *consumed = records::kUtf8Mark.size() + length;
-        const std::string gbk = records::Utf8ToGbk(marked.substr(0, length));
-        GameLineCursor lines(gbk, false);
-        PgnParser parser(*this, game, lines, gbk.data(), true);
-        outcome = parser.Run();
-        stoppedAtBadMove = parser.StoppedAtBadMove();
+        outcome = ReadMarkedPgn(*this, game, text.substr(records::kUtf8Mark.size()), consumed, stoppedAtBadMove);
+        if (consumed != nullptr) *consumed += records::kUtf8Mark.size();
     } else {
         outcome = ReadUnmarkedPgn(*this, game, text, consumed, stoppedAtBadMove);
     }

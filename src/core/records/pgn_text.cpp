@@ -1,5 +1,7 @@
 #include "core/records/pgn_text.h"
 
+#include <algorithm>
+
 #include "core/chess_types.h"
 
 namespace records::pgn {
@@ -38,6 +40,32 @@ size_t GameLineCursor::GameLength() {
     while (Take(line, open))
         if (m_cut && m_movesSeen) open = CommentOpenAfter(line, open);
     return m_end;
+}
+
+const char* FindLineEndFar(const char* from, const char* to) {
+    // A block at a time, so that a text without one of the two ends is not searched to its end
+    // for every line.
+    constexpr size_t kBlock = 4096;
+    while (to - from >= 8) {
+        const size_t size = std::min(static_cast<size_t>(to - from), kBlock);
+        const void* lf = std::memchr(from, '\n', size);
+        const char* upTo = lf ? static_cast<const char*>(lf) : from + size;
+        if (const void* cr = std::memchr(from, '\r', static_cast<size_t>(upTo - from)))
+            return static_cast<const char*>(cr);
+        if (lf) return upTo;
+        from += size;
+    }
+    while (from < to && *from != '\n' && *from != '\r') ++from;
+    return from;
+}
+
+const char* LastLineEnd(const char* from, const char* to) {
+    // The last "\n" first: a Windows or Unix text holds one near its end, and only the bytes
+    // after it are searched for a "\r".
+    const auto* lf = static_cast<const char*>(memrchr(from, '\n', static_cast<size_t>(to - from)));
+    const char* after = lf == nullptr ? from : lf + 1;
+    const auto* cr = static_cast<const char*>(memrchr(after, '\r', static_cast<size_t>(to - after)));
+    return cr != nullptr ? cr : lf;
 }
 
 size_t FirstGameLength(std::string_view text) { return GameLineCursor(text).GameLength(); }
@@ -88,12 +116,19 @@ std::string UnescapedTagValue(std::string_view written) {
 }
 
 size_t TagValueEnd(std::string_view line, size_t from) {
+    bool highBytes;
+    return TagValueEnd(line, from, highBytes);
+}
+
+size_t TagValueEnd(std::string_view line, size_t from, bool& highBytes) {
+    highBytes = false;
     size_t i = from;
     // Eight bytes of plain ASCII are passed over at once (every value of a game the program saves,
     // its FEN the longest): byte by byte the search was a thirtieth of the instructions of
     // reading a game. Only bytes that the loop below would pass over alike are skipped.
     while (i + 8 < line.size() && !QuoteBackslashOrHigh(line.data() + i)) i += 8;
     for (; i + 1 < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80) highBytes = true;
         if (IsGbkLeadByte(line[i])) {
             ++i;
         } else if (line[i] == '\\' && (line[i + 1] == '"' || line[i + 1] == '\\')) {
@@ -103,7 +138,11 @@ size_t TagValueEnd(std::string_view line, size_t from) {
         }
     }
     // A value written unescaped that ends in a backslash ("C:\\"): its "\"]" was passed over.
-    return line.find("\"]", from);
+    const size_t end = line.find("\"]", from);
+    highBytes = false;
+    for (size_t k = from; end != std::string_view::npos && k < end; ++k)
+        highBytes = highBytes || static_cast<unsigned char>(line[k]) >= 0x80;
+    return end;
 }
 
 size_t ResultTokenLength(std::string_view text) {

@@ -8,28 +8,36 @@
 
 namespace records::pgn {
 
-// The first "\n" from `from` on, or `to` when there is none. A line of move text written a move a
-// line is a few dozen bytes, and calling the library for each cost more than looking at its
-// first 32 bytes eight at a time (a byte equal to "\n" becomes zero, and the lowest byte the
-// borrow trick flags is the first zero one); longer lines go to the library.
-inline const char* FindNewline(const char* from, const char* to) {
+// The first line end from `from` on, or `to` when there is none: "\n", or "\r", which ends a line
+// alone in files of old Macintosh editors and stands before the "\n" of Windows ones. A line of
+// move text written a move a line is a few dozen bytes, and calling the library for each cost
+// more than looking at its first 32 bytes eight at a time: the borrow trick flags the first byte
+// below 0x0E exactly, the line end unless a tab or another control byte stands before it.
+// Longer lines, and lines with those, are searched by FindLineEndFar.
+const char* FindLineEndFar(const char* from, const char* to);
+inline const char* FindLineEnd(const char* from, const char* to) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
     static_assert(std::endian::native == std::endian::little);  // the lowest bits are the first byte
     for (int word = 0; word < 4 && to - from >= 8; ++word, from += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, from, 8);
-        const std::uint64_t x = eight ^ (kOnes * '\n');
-        if (const std::uint64_t zero = (x - kOnes) & ~x & kHighs; zero != 0) return from + std::countr_zero(zero) / 8;
+        if (const std::uint64_t low = (eight - kOnes * 0x0E) & ~eight & kHighs; low != 0) {
+            const char* at = from + std::countr_zero(low) / 8;
+            return *at == '\n' || *at == '\r' ? at : FindLineEndFar(at + 1, to);
+        }
     }
-    if (to - from >= 8) {
-        const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
-        return found ? static_cast<const char*>(found) : to;
-    }
-    while (from < to && *from != '\n') ++from;
-    return from;
+    return FindLineEndFar(from, to);
 }
 
-// Lines of a text with their end (LF, CR LF) removed.
+// Where the line after the line end at `end` begins: "\r\n" is one line end.
+inline const char* AfterLineEnd(const char* end, const char* to) {
+    return end + 1 < to && end[0] == '\r' && end[1] == '\n' ? end + 2 : end + 1;
+}
+
+// The last line end before `to` ("\n" or "\r"); null when there is none from `from` on.
+const char* LastLineEnd(const char* from, const char* to);
+
+// Lines of a text with their end (LF, CR LF, CR) removed.
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text) : m_text(text) {}
@@ -38,10 +46,9 @@ public:
         if (m_pos >= m_text.size()) return false;
         const char* begin = m_text.data() + m_pos;
         const char* textEnd = m_text.data() + m_text.size();
-        const char* newline = FindNewline(begin, textEnd);
-        const char* end = newline > begin && newline[-1] == '\r' ? newline - 1 : newline;
+        const char* end = FindLineEnd(begin, textEnd);
         line = std::string_view(begin, static_cast<size_t>(end - begin));
-        m_pos = static_cast<size_t>((newline == textEnd ? textEnd : newline + 1) - m_text.data());
+        m_pos = static_cast<size_t>((end == textEnd ? textEnd : AfterLineEnd(end, textEnd)) - m_text.data());
         return true;
     }
     size_t Offset() const { return m_pos; }  // start of the next line
@@ -137,6 +144,8 @@ std::string UnescapedTagValue(std::string_view written);
 // Where the value that starts at `from` ends (the quote of its closing "\"]"): escaped quotes are
 // passed over; a line that ends no other way ends at its first "\"]". npos when none.
 size_t TagValueEnd(std::string_view line, size_t from);
+// The same, telling whether the value holds a byte of 0x80 or more.
+size_t TagValueEnd(std::string_view line, size_t from, bool& highBytes);
 
 // A coordinate move at the start of `text`: "H2-E2" (any separator) or "h2e2", either case.
 // Returns the characters taken (5 or 4) and sets `from`/`to` squares, or 0.

@@ -1,7 +1,8 @@
 #include "core/records/record_dates.h"
 
 #include <cstdio>
-#include <string_view>
+#include <cstring>
+#include <optional>
 
 #include "core/records/record_words.h"
 
@@ -21,30 +22,83 @@ std::string FormatDate(int year, int month, int day) {
 
 namespace {
 
-std::string DateFromDashes(const std::string& value) {
-    int year = 1900, month = 1, day = 1;
-    std::sscanf(value.c_str(), "%d-%d-%d", &year, &month, &day);
-    return FormatDate(year, month, day);
-}
-
-std::string DateFromChineseWords(const std::string& value, bool withTime) {
-    int year = 1900, month = 1, day = 1, hour = 0, minute = 0;
-    std::string format = std::string("%d") + words::kYear + "%d" + words::kMonth + "%d" + words::kDay;
-    if (withTime) format += std::string(" %d") + words::kHour + "%d" + words::kMinute;
-    std::sscanf(value.c_str(), format.c_str(), &year, &month, &day, &hour, &minute);
-    return FormatDate(year, month, day);
-}
-
-void ReplaceDots(std::string& value) {
-    for (char& c : value)
-        if (c == '.') c = '-';
-}
-
-}  // namespace
-
-namespace {
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Day {
+    int year = 0, month = 0, day = 0;
+};
+
+// Reads the text as a date, one part after the other from its start.
+class DateScan {
+public:
+    explicit DateScan(std::string_view text) : m_text(text) {}
+
+    // A number of one to `most` digits; nothing when none stands here or more follow.
+    std::optional<int> Number(size_t most) {
+        int value = 0;
+        size_t digits = 0;
+        while (m_at < m_text.size() && IsDigit(m_text[m_at])) {
+            if (++digits > most) return std::nullopt;
+            value = value * 10 + (m_text[m_at++] - '0');
+        }
+        if (digits == 0) return std::nullopt;
+        return value;
+    }
+    // One of the characters that part a year from its month and a month from its day.
+    bool Separator() {
+        if (m_at == m_text.size()) return false;
+        const char c = m_text[m_at];
+        if (c != '.' && c != '-' && c != '/') return false;
+        ++m_at;
+        return true;
+    }
+    bool Word(const char* word) {
+        if (!m_text.substr(m_at).starts_with(word)) return false;
+        m_at += std::strlen(word);
+        return true;
+    }
+    void SkipBlanks() {
+        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t')) ++m_at;
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_at = 0;
+};
+
+// A month and a day that can be: a date that names another is not read as one.
+std::optional<Day> Checked(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return Day{year, month, day};
+}
+
+// "20160710", as a date written without separators; "20160710-2" too, a day's game numbered.
+std::optional<Day> EightDigitDate(std::string_view text) {
+    if (text.size() < 8 || (text.size() > 8 && text[8] != '-')) return std::nullopt;
+    for (size_t i = 0; i < 8; ++i)
+        if (!IsDigit(text[i])) return std::nullopt;
+    auto number = [&](size_t from, size_t digits) {
+        int value = 0;
+        for (size_t i = from; i < from + digits; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    return Checked(number(0, 4), number(4, 2), number(6, 2));
+}
+
+// Year, month and day parted by ".", "-" or "/", or followed by 年, 月 and 日.
+std::optional<Day> PartedDate(std::string_view text) {
+    DateScan scan(text);
+    scan.SkipBlanks();
+    const std::optional<int> year = scan.Number(4);
+    if (!year) return std::nullopt;
+    const bool words = scan.Word(words::kYear);
+    if (!words && !scan.Separator()) return std::nullopt;
+    const std::optional<int> month = scan.Number(2);
+    if (!month || !(words ? scan.Word(words::kMonth) : scan.Separator())) return std::nullopt;
+    const std::optional<int> day = scan.Number(2);
+    if (!day || (words && !scan.Word(words::kDay))) return std::nullopt;
+    return Checked(*year, *month, *day);
+}
 
 // "2016-07-10": the form dates are kept in, and the one every record this program writes holds.
 // Read and written again it stays the same, unless the year is below 100 (a two-digit year
@@ -58,35 +112,13 @@ bool IsKeptDate(std::string_view value) {
 
 }  // namespace
 
-std::string NormalizePgnDate(std::string value) {
+std::string NormalizeDate(std::string_view value) {
     // Taken as it stands: reading the numbers and printing them again cost a tenth of the
     // instructions of reading a record's tags.
-    if (IsKeptDate(value)) return value;
-    if (value.size() > 8 && value[8] == '-') value.resize(8);
-    if (value.size() == 8 && value.find('-') == std::string::npos) {
-        value.insert(4, "-");
-        value.insert(7, "-");
-    }
-    ReplaceDots(value);
-    if (value.find('-') != std::string::npos) {
-        size_t unknown = value.find("-?");
-        if (unknown != std::string::npos) value.resize(unknown);
-        return DateFromDashes(value);
-    }
-    return DateFromChineseWords(value, false);
-}
-
-std::string NormalizeXqfDate(std::string value) {
-    if (value.size() <= 5) return value;
-    ReplaceDots(value);
-    if (value.find('-') == std::string::npos) return value;
-    return DateFromDashes(value);
-}
-
-std::string NormalizeMxqDate(const std::string& value) {
-    size_t dash = value.find('-', 1);
-    if (!value.empty() && dash != std::string::npos) return DateFromDashes(value);
-    return DateFromChineseWords(value, true);
+    if (IsKeptDate(value)) return std::string(value);
+    std::optional<Day> day = EightDigitDate(value);
+    if (!day) day = PartedDate(value);
+    return day ? FormatDate(day->year, day->month, day->day) : std::string(value);
 }
 
 std::string CutAtStageMark(std::string value) {

@@ -9,14 +9,11 @@ namespace records {
 int FullYear(int year);
 // "%04d-%02d-%02d" of year, month, day.
 std::string FormatDate(int year, int month, int day);
-// A PGN Date tag: "20160710", "2016.7.10", "2016-07-10", "16-7-1" and "2016年7月10日" all
-// become "%04d-%02d-%02d"; parts missing default to 1900, 1, 1.
-std::string NormalizePgnDate(std::string value);
-// An XQF date: longer than five bytes, "." becomes "-", and a date with "-" is rewritten.
-std::string NormalizeXqfDate(std::string value);
-// An MXQ date: "%d-%d-%d" when it holds "-" after its first byte, else
-// "%d年%d月%d日 %d点%d分"; rewritten "%04d-%02d-%02d".
-std::string NormalizeMxqDate(const std::string& value);
+// A record's date as every reader keeps it: "20160710", "2016.7.10", "2016-07-10", "2016/7/10",
+// "16-7-1" and "2016年7月10日" (GBK) all become "%04d-%02d-%02d"; what follows the day is left out
+// ("2016-07-10 14:00"). A date of which a part is unknown or cannot be read ("2016.??.??",
+// "2016", "98年3月", "2016:07:10", empty) is kept as written: no month or day is made up for it.
+std::string NormalizeDate(std::string_view value);
 // A PGN Site tag: empty or holding "?" becomes "unknown"; cut before a stage mark "第关".
 std::string NormalizePgnSite(std::string value);
 // Cuts a site before a stage mark found after its first byte.

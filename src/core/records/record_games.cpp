@@ -32,11 +32,10 @@ bool CommentOpenAfterLines(const char* from, const char* to, bool open) {
         const auto* brace =
             static_cast<const char*>(std::memchr(from, open ? '}' : '{', static_cast<std::size_t>(to - from)));
         if (brace == nullptr) return open;
-        if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(brace - from))))
-            from = newline + 1;
-        const char* newline = pgn::FindNewline(from, to);
-        open = pgn::CommentOpenAfter(std::string_view(from, static_cast<std::size_t>(newline - from)), open);
-        from = newline + 1;
+        if (const char* lineEnd = pgn::LastLineEnd(from, brace)) from = lineEnd + 1;
+        const char* lineEnd = pgn::FindLineEnd(from, to);
+        open = pgn::CommentOpenAfter(std::string_view(from, static_cast<std::size_t>(lineEnd - from)), open);
+        from = lineEnd == to ? to : pgn::AfterLineEnd(lineEnd, to);
     }
     return open;
 }
@@ -53,9 +52,10 @@ RecordFileGames::~RecordFileGames() = default;
     for (;;) {
         const char* from = m_buffer.data() + m_bufferPos;
         const char* to = m_buffer.data() + m_buffer.size();
-        const char* end = pgn::FindNewline(from, to);
+        const char* end = pgn::FindLineEnd(from, to);
+        // A "\r\n" cut by the end of what has been read gives a line of its own "\n", blank.
         if (end != to) {
-            const std::size_t next = static_cast<std::size_t>(end + 1 - m_buffer.data());
+            const std::size_t next = static_cast<std::size_t>(pgn::AfterLineEnd(end, to) - m_buffer.data());
             line = std::string_view(m_buffer).substr(m_bufferPos, next - m_bufferPos);
             m_bufferPos = next;
             return true;
@@ -188,7 +188,7 @@ void RecordFileGames::PassMoveLines() {
     for (const char* at = from; at < end;) {
         const auto* bracket = static_cast<const char*>(std::memchr(at, '[', static_cast<std::size_t>(end - at)));
         if (bracket == nullptr) break;
-        if (bracket == from || bracket[-1] == '\n') {
+        if (bracket == from || bracket[-1] == '\n' || bracket[-1] == '\r') {
             m_commentOpen = CommentOpenAfterLines(lookedAt, bracket, m_commentOpen);
             lookedAt = bracket;
             if (!m_commentOpen) {
@@ -199,9 +199,9 @@ void RecordFileGames::PassMoveLines() {
         at = bracket + 1;
     }
     // No tag line in the buffer: its whole lines are passed over; ReadLine takes the rest.
-    if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(end - from)))) {
-        m_commentOpen = CommentOpenAfterLines(lookedAt, newline + 1, m_commentOpen);
-        m_bufferPos = static_cast<std::size_t>(newline + 1 - begin);
+    if (const char* lineEnd = pgn::LastLineEnd(from, end)) {
+        m_commentOpen = CommentOpenAfterLines(lookedAt, lineEnd + 1, m_commentOpen);
+        m_bufferPos = static_cast<std::size_t>(lineEnd + 1 - begin);
     }
 }
 

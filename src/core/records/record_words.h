@@ -13,8 +13,6 @@ extern const char kStageMark[];       // 第关
 extern const char kYear[];            // 年
 extern const char kMonth[];           // 月
 extern const char kDay[];             // 日
-extern const char kHour[];            // 点
-extern const char kMinute[];          // 分
 extern const char kRedWins[];         // 红胜
 extern const char kRedSideWins[];     // 红方胜
 extern const char kMxqGameName[];     // 弈天MXQ文件

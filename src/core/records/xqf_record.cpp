@@ -62,7 +62,7 @@ bool PlacePieces(CChessGame& game, const xqf::File& file) {
 void TakeHeaderTexts(CChessRecord& record, const xqf::File& file) {
     record.m_strSubtitle = file.texts[xqf::TITLE];
     record.m_strEvent = file.texts[xqf::EVENT];
-    record.m_strDate = records::NormalizeXqfDate(file.texts[xqf::DATE]);
+    record.m_strDate = records::NormalizeDate(file.texts[xqf::DATE]);
     record.m_strSite = file.texts[xqf::SITE];
     record.m_strRed = CloseCutName(file.texts[xqf::RED]);
     record.m_strBlack = CloseCutName(file.texts[xqf::BLACK]);

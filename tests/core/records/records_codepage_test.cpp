@@ -77,7 +77,8 @@ TEST(RecordUtf8MoveToGbk, EveryCharacterAtEveryPlaceOfAMove) {
             std::string move;
             for (int i = 0; i < 4; ++i) move += i == place ? character : fill;
             char eight[8];
-            ASSERT_EQ(records::Utf8MoveToGbk(move.data(), eight), twoHighBytes) << std::hex << codePoint;
+            ASSERT_EQ(records::Utf8MoveToGbk(records::Utf8CharacterTable(), move.data(), eight), twoHighBytes)
+                << std::hex << codePoint;
             if (twoHighBytes) {
                 ASSERT_EQ(std::string(eight, 8), ByConverter(move)) << std::hex << codePoint;
             }
@@ -91,7 +92,7 @@ TEST(RecordUtf8MoveToGbk, EveryCharacterAtEveryPlaceOfAMove) {
                                      std::string("\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xF0\x9F\x98"),
                                      std::string("\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\xA3\xB1\xA3\xB2")}) {
         char eight[8];
-        EXPECT_FALSE(records::Utf8MoveToGbk(bytes.data(), eight));
+        EXPECT_FALSE(records::Utf8MoveToGbk(records::Utf8CharacterTable(), bytes.data(), eight));
     }
 }
 

@@ -168,6 +168,100 @@ TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
     std::filesystem::remove(path);
 }
 
+// The text with each of its line ends ("\n", "\r\n") made "\r", as old Macintosh editors end lines.
+std::string WithCarriageReturns(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i] == '\n' ? '\r' : text[i];
+    }
+    return out;
+}
+
+struct ReadGame {
+    std::vector<std::string> moves, comments;
+    std::string red, black;
+};
+
+ReadGame ReadOf(const std::string& bytes, const std::string& name) {
+    auto game = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecord(*game, bytes, name);
+    EXPECT_TRUE(result.ok && result.error.empty()) << result.error;
+    return {RecordedMoves(*game), RecordedComments(*game), record.m_strRed, record.m_strBlack};
+}
+
+void ExpectSameGames(const StreamedGames& a, const StreamedGames& b) {
+    ASSERT_EQ(a.texts.size(), b.texts.size());
+    for (size_t i = 0; i < a.texts.size(); ++i) {
+        const ReadGame x = ReadOf(a.texts[i], "a.pgn"), y = ReadOf(b.texts[i], "b.pgn");
+        ASSERT_EQ(x.moves, y.moves) << "game " << i + 1;
+        ASSERT_EQ(x.comments, y.comments) << "game " << i + 1;
+        ASSERT_EQ(x.red, y.red) << "game " << i + 1;
+        ASSERT_EQ(x.black, y.black) << "game " << i + 1;
+    }
+}
+
+// A file of old Macintosh editors ends its lines with "\r" alone: its games, their tags, moves
+// and comments over several lines read as those of the same file with any other line ends, by
+// the stream every reader of a file's games takes them from and by the reader of one text; so
+// does a file in which the kinds of line end change from game to game.
+TEST(PgnCollections, ACarriageReturnAloneEndsALine) {
+    TempFolder folder;
+    const std::string games[] = {
+        Gbk("[Event \"杯赛\"]\n[Red \"许银川\"]\n[Black \"胡荣华\"]\n\n{开局\n两行}\n"
+            "  1. 炮二平五 马８进７ {应着\n[次行]}\n  2. 马二进三 (2. 兵七进一 {变着\n}) 车９平８\n 1-0\n"),
+        "[Red \"a\"]\n[Black \"b\"]\n\n1. h2e2 h9g7 ; to the line end\n2. h0g2 {two\nlines} i9h9\n*\n",
+        "[Format \"ICCS\"]\n[Red \"c\"]\n\n  H2-E2   H9-G7 \x1a",
+    };
+    std::string lf;
+    for (const std::string& game : games) lf += game;
+    const std::string lfPath = (folder / "lf.pgn").string();
+    WriteBytes(lfPath, lf);
+    const StreamedGames byLf = StreamAll(lfPath);
+    ASSERT_EQ(byLf.texts.size(), 3u);
+    EXPECT_EQ(ReadOf(byLf.texts[0], "x.pgn").comments.size(), 5u);
+
+    std::string mixed = WithCarriageReturns(games[0]);
+    for (char c : games[1]) mixed += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    mixed += games[2];
+    for (const auto& [what, text] :
+         {std::pair<const char*, std::string>{"only carriage returns", WithCarriageReturns(lf)},
+          {"carriage returns, then CR LF and LF", mixed}}) {
+        SCOPED_TRACE(what);
+        const std::string path = (folder / "cr.pgn").string();
+        WriteBytes(path, text);
+        const StreamedGames byCr = StreamAll(path);
+        ExpectSameGames(byCr, byLf);
+        std::string joined;
+        for (const std::string& game : byCr.texts) joined += game;
+        EXPECT_EQ(joined, text);
+        // The reader of one text cuts the games alike, and the window opens each by its number.
+        std::string_view rest = text;
+        for (const std::string& game : byCr.texts) {
+            EXPECT_EQ(records::pgn::FirstGameLength(rest), game.size());
+            rest.remove_prefix(std::min(rest.size(), game.size()));
+        }
+        auto game = NewGame();
+        CChessRecord record;
+        ASSERT_TRUE(record.ReadRecordFile(*game, path, 2).ok);
+        EXPECT_EQ(record.m_nGamesInFile, 3);
+        EXPECT_EQ(record.m_strRed, "a");
+    }
+
+    // A real collection of 1,125 games written with carriage returns alone.
+    const std::string real = ReadBytes(DataPath("pgn/iccs-1125-games.pgn"));
+    const std::string crPath = (folder / "iccs-cr.pgn").string();
+    WriteBytes(crPath, WithCarriageReturns(real));
+    const StreamedGames byCr = StreamAll(crPath);
+    EXPECT_EQ(byCr.texts.size(), 1125u);
+    ExpectSameGames(byCr, StreamAll(DataPath("pgn/iccs-1125-games.pgn")));
+    auto game = NewGame();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(*game, crPath, 1125).ok);
+    EXPECT_EQ(record.m_nGamesInFile, 1125);
+}
+
 TEST(PgnCollections, AGameIsOpenedByItsNumberAndTheCountIsKnown) {
     const std::string path = DataPath("pgn/iccs-1125-games.pgn");
     auto game = NewGame();
@@ -220,8 +314,7 @@ TEST(PgnCollections, ALeadingUtf8MarkIsPassedOver) {
             EXPECT_EQ(record.m_strEvent, Gbk("象棋"));
         }
     }
-    // Real collections with the mark: the same games as without it, their UTF-8 names (read as
-    // they stand without it) in GBK.
+    // Real collections with the mark: the same games and names as without it.
     for (const char* name : {"pgn/chinese-notation-utf8.pgn", "pgn/iccs-1125-games.pgn"}) {
         SCOPED_TRACE(name);
         const std::string marked = dir + "/real.pgn";
@@ -235,7 +328,8 @@ TEST(PgnCollections, ALeadingUtf8MarkIsPassedOver) {
             ASSERT_TRUE(ra.ReadRecord(*a, withMark.texts[i], marked).ok) << i;
             ASSERT_TRUE(rb.ReadRecord(*b, without.texts[i], marked).ok) << i;
             ASSERT_EQ(RecordedMoves(*a), RecordedMoves(*b)) << i;
-            ASSERT_EQ(ra.m_strRed, records::Utf8ToGbk(rb.m_strRed)) << i;
+            ASSERT_EQ(ra.m_strRed, rb.m_strRed) << i;
+            ASSERT_EQ(ra.m_strEvent, rb.m_strEvent) << i;
             ASSERT_EQ(ra.m_strDate, rb.m_strDate) << i;
         }
     }

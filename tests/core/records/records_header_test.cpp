@@ -9,30 +9,6 @@
 
 namespace {
 
-TEST(RecordDates, PgnDatesOfEverySpellingBecomeIsoDates) {
-    struct Case {
-        const char* value;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"20160710", "2016-07-10"},     {"2016.7.10", "2016-07-10"}, {"2016-07-10", "2016-07-10"},
-        {"16-7-1", "2016-07-01"},       {"99-12-31", "1999-12-31"},  {"2016-07-10-xx", "2016-07-10"},
-        {"2016-?\?-?\?", "2016-01-01"}, {"2016", "2016-01-01"},      {"", "1900-01-01"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(records::NormalizePgnDate(c.value), c.expected) << c.value;
-    EXPECT_EQ(records::NormalizePgnDate(Gbk("2016年7月10日")), "2016-07-10");
-    EXPECT_EQ(records::NormalizePgnDate(Gbk("98年3月")), "1998-03-01");
-}
-
-TEST(RecordDates, XqfAndMxqDates) {
-    EXPECT_EQ(records::NormalizeXqfDate("2003.1.5"), "2003-01-05");
-    EXPECT_EQ(records::NormalizeXqfDate("03-1-5"), "2003-01-05");
-    EXPECT_EQ(records::NormalizeXqfDate("2003"), "2003");      // five bytes or fewer stay
-    EXPECT_EQ(records::NormalizeXqfDate("spring"), "spring");  // no dash: kept as written
-    EXPECT_EQ(records::NormalizeMxqDate("2010-3-4"), "2010-03-04");
-    EXPECT_EQ(records::NormalizeMxqDate(Gbk("2010年3月4日 20点15分")), "2010-03-04");
-}
-
 TEST(RecordDates, PgnSites) {
     EXPECT_EQ(records::NormalizePgnSite(""), "unknown");
     EXPECT_EQ(records::NormalizePgnSite("Beijing?"), "unknown");

@@ -248,8 +248,6 @@ TEST(PgnRealFiles, MasterGamesWrittenInChineseReadBackAsTheyWereRead) {
         size_t consumed = 0;
         ASSERT_TRUE(record.ReadPgn(*game, rest, &consumed).ok) << "game " << number;
         rest.remove_prefix(consumed);
-        // The file's few Chinese names and events are UTF-8: the program keeps GBK.
-        for (std::string* tag : {&record.m_strEvent, &record.m_strRed, &record.m_strBlack}) *tag = Gbk(*tag);
         record.m_nResult = number % 4;
         record.m_strDate = number % 3 == 0 ? "1997-05-0" + std::to_string(number % 9 + 1) : "";
         for (int ply = number % 5 + 1; ply < game->m_nLastPly; ply += 7) {
