@@ -286,7 +286,12 @@ void EngineWait::MainRead() {
         return;
     }
     if (*m_answer == 0) {
-        Pump(1);
+        // The window thread dispatches its messages meanwhile; the control thread has none, and
+        // waits for the engine instead of sleeping, so that its answer is read as soon as it comes.
+        if (platform::MainBus().IsGuiThread())
+            Pump(1);
+        else
+            m_ctrl.WaitForOutput(1);
         Pump(0);
         return;
     }

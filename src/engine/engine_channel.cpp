@@ -122,7 +122,8 @@ int CEngineCtrl::TakeLine(std::string& line, bool pauseWhenEmpty) {
     }
     LostFlag(side) = 0;
     if (pipe.m_lines.empty()) {
-        if (pauseWhenEmpty) Wait(1);
+        // The pause is cut short by the engine's writing: its answer is taken as soon as it comes.
+        if (pauseWhenEmpty) pipe.WaitForOutput(std::chrono::milliseconds(1));
         if (pipe.ReadLines() == 0) {
             line.clear();
             return 0;
@@ -142,6 +143,18 @@ int CEngineCtrl::TakeLine(std::string& line, bool pauseWhenEmpty) {
         if (m_bLog) WriteLog(line, side == SIDE_BLACK ? LOG_BLACK : LOG_RED);
     }
     return 1;
+}
+
+void CEngineCtrl::WaitForOutput(int ms) {
+    {
+        std::lock_guard lock(m_engineRead);
+        const int p = PipeOfSide(m_nCmdSide);
+        if (p >= 0 && m_pipes[p].m_bRunning) {
+            m_pipes[p].WaitForOutput(std::chrono::milliseconds(ms));
+            return;
+        }
+    }
+    Wait(ms);
 }
 
 // A new game's "isready" is answered before the game's first search starts: an engine still

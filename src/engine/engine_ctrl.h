@@ -89,9 +89,12 @@ public:
     // A line that a search's "go" follows at once (the position, the banned moves): written
     // without the pause, so the "go" goes out right behind it.
     void SendSearchLine(const std::string& text);
-    // The next line of the command side's engine; with none queued it pauses 1 ms and polls the
-    // pipe once, so that callers can poll it in a loop.
+    // The next line of the command side's engine; with none queued it waits up to 1 ms for the
+    // engine to write and polls the pipe once, so that callers can poll it in a loop.
     int ReadLine(std::string& line);
+    // Waits up to ms for the command side's engine to write, returning as soon as it has; without
+    // an engine on that side it sleeps the time.
+    void WaitForOutput(int ms);
     // Reads and drops what the command side's engine writes until it falls silent (a read of an
     // empty queue pauses as ReadLine does), up to the timings' leftoverLines. Returns the lines
     // dropped.
