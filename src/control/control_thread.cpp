@@ -294,7 +294,7 @@ void ControlThread::SendBanMoves() {
     const int protocol = m_p.ctrl.m_cur[SideIndex(m_p.ctrl.m_nCmdSide)].m_nProtocol;
     if (protocol != PROTOCOL_UCCI || m_p.game.m_nBanned < 1 || !m_p.clocks.m_bHintComputerBanMove) return;
     const std::string ban = m_p.game.BuildBanMoves();
-    if (!ban.empty()) m_p.ctrl.SendCommand(ban);
+    if (!ban.empty()) m_p.ctrl.SendSearchLine(ban);
 }
 
 // The engine was given the position after its answer with the reply it expects when the answer
@@ -411,7 +411,9 @@ ControlThread::TurnEnd ControlThread::Turn() {
 }
 
 void ControlThread::PrepareTurn() {
-    Drain();
+    // What the engine wrote after its last wait ended is no part of this turn. Its waits end
+    // once it has said all it owed, so nothing more is waited for.
+    m_p.ctrl.DropWrittenLines();
     // A move of the opponent played between two turns leaves the waiting state behind: the
     // engine's own side is to move and must search to play, not on without end as it waited.
     if (g_nCtrlState == kStateWaitOpponent && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide)) g_nCtrlState = kStateIdle;
@@ -566,7 +568,8 @@ ControlThread::TurnEnd ControlThread::AfterWait(TurnAnswer answer) {
     CChessGame& game = m_p.game;
     g_nBestMoveSide = 0;
     g_bEngineThinking = 0;
-    Drain();
+    // The wait has just read what the engine still owed; only what it wrote since goes.
+    ctrl.DropWrittenLines();
     if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
     EnsureMoveList();
     if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bManualPlay && g_nGameResult == 0) answer.best = kNoMove;
@@ -767,7 +770,7 @@ ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
     g_bPlayFlaggedMove = 0;
     g_bLinkMovePending = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
-    platform::PumpMessagesWait(1);
+    Breathe();
     TacticsCheck(false);
     return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
 }

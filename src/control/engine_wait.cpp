@@ -44,9 +44,7 @@ void EngineWait::Sleep(int ms) const {
 
 void EngineWait::Pump(int n) { platform::PumpMessagesWait(n); }
 
-// A wait-and-dispatch step that lets the windows breathe. Only the GUI thread has messages to
-// dispatch; on the control thread the step would be a bare 1 ms sleep in the answer's path.
-void EngineWait::Breathe() { Pump(platform::MainBus().IsGuiThread() ? 1 : 0); }
+void Breathe() { platform::PumpMessagesWait(platform::MainBus().IsGuiThread() ? 1 : 0); }
 
 // The engine being read is the command side's (ReadLine reads its pipe), also when one engine
 // answers for both sides: its protocol and name are the ones that count.
@@ -288,7 +286,12 @@ void EngineWait::MainRead() {
         return;
     }
     if (*m_answer == 0) {
-        Pump(1);
+        // The window thread dispatches its messages meanwhile; the control thread has none, and
+        // waits for the engine instead of sleeping, so that its answer is read as soon as it comes.
+        if (platform::MainBus().IsGuiThread())
+            Pump(1);
+        else
+            m_ctrl.WaitForOutput(1);
         Pump(0);
         return;
     }
@@ -424,7 +427,7 @@ void EngineWait::DropLinesAfterTheWait() {
     std::string line;
     const bool answeredUnasked = m_answeredUnasked && m_ctrl.StopsWritten() == m_stopsAtStart;
     if (answeredUnasked) {
-        m_ctrl.DropLeftoverLines();
+        m_ctrl.DropWrittenLines();
         if (!m_ctrl.EngineMidLine()) return;
     }
     if (ReadEngineLineWait(m_ctrl, line)) m_ctrl.DropLeftoverLines();

@@ -23,6 +23,10 @@ namespace control {
 using WaitTimings = platform::WaitTimings;
 inline WaitTimings& waitTimings() { return platform::programTimings().wait; }
 
+// A wait-and-dispatch step that lets the windows breathe. Only the GUI thread has messages to
+// dispatch; on the control thread the step would be a bare 1 ms sleep in the path of the game.
+void Breathe();
+
 // What the wait needs of the windows and the other subsystems. An empty hook does nothing.
 struct WaitServices {
     platform::MessageTarget* mainFrame = nullptr;
@@ -122,7 +126,6 @@ private:
     bool PlayerSideToMove() const;
     void Sleep(int ms) const;
     static void Pump(int n);
-    static void Breathe();
 
     WaitContext& m_ctx;
     CChessGame& m_game;

@@ -28,14 +28,14 @@ void ControlThread::SendSearch(const TurnMove& found, bool infinite, int& marked
     const bool uciFamily = protocol == PROTOCOL_UCI || protocol == PROTOCOL_UCCI;
     if (uciFamily && found.flag) {
         // The engine is told "stop" at once; it only needs the position, not the game.
-        ctrl.SendCommand(player.m_strPositionCmd + " " + game.GetFen(game.m_nPly));
+        ctrl.SendSearchLine(player.m_strPositionCmd + " " + game.GetFen(game.m_nPly));
         SendGo(false, infinite);
     } else if (uciFamily && g_bOnlyVynMove) {
         SendBookOnlySearch(protocol, infinite);
     } else if (uciFamily && game.m_bOnlyMarked) {
         SendMarkedSearch(protocol, marked);
     } else {
-        ctrl.SendCommand(m_p.positionCmd);
+        ctrl.SendSearchLine(m_p.positionCmd);
         SendBanMoves();
         SendGo(false, infinite, g_nCtrlState == kStateChangeMove ? m_searchCmd : CloudSuffix());
     }
@@ -53,9 +53,9 @@ void ControlThread::SendBookOnlySearch(int protocol, bool infinite) {
         for (int i = 0; i < game.m_nMoves; ++i)
             (game.m_bookMoves[i].sValid != 0 ? allowed : banned) += Coordinates(game.m_moves[i]);
     }
-    ctrl.SendCommand(m_p.positionCmd);
+    ctrl.SendSearchLine(m_p.positionCmd);
     if (protocol == PROTOCOL_UCCI) {
-        ctrl.SendCommand("banmoves" + banned);
+        ctrl.SendSearchLine("banmoves" + banned);
         SendGo(false, infinite);
     } else {
         SendGo(false, infinite, allowed.empty() ? std::string() : " searchmoves" + allowed);
@@ -72,7 +72,7 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
     std::string analysis;
     BuildMarkedMovePosition(&game, &move, player.m_strPositionCmd.c_str(), m_p.positionCmd, analysis);
     marked = move;
-    ctrl.SendCommand(analysis);
+    ctrl.SendSearchLine(analysis);
     std::string go;
     const int opponent = OpponentOf(game.m_nSide);
     m_p.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,

@@ -71,10 +71,16 @@ void CEngineCtrl::ClosePipe(CEnginePipe& pipe) {
 void CEngineCtrl::SendCommand(const std::string& text) {
     const int side = m_nCmdSide;
     if (side == SIDE_NONE || !OptionLineOffered(m_cur[side >> 5 & 1], text)) return;
-    WriteCommand(text);
+    WriteLine(text, true);
 }
 
-void CEngineCtrl::WriteCommand(const std::string& command) {
+void CEngineCtrl::SendSearchLine(const std::string& text) {
+    const int side = m_nCmdSide;
+    if (side == SIDE_NONE || !OptionLineOffered(m_cur[side >> 5 & 1], text)) return;
+    WriteLine(text, false);
+}
+
+void CEngineCtrl::WriteLine(const std::string& command, bool paced) {
     int side = m_nCmdSide;
     if (side == SIDE_NONE || command.empty()) return;
     int p = PipeOfSide(side);
@@ -84,7 +90,7 @@ void CEngineCtrl::WriteCommand(const std::string& command) {
     if (text == "stop") ++m_stopsWritten[p];
     if (m_bLog) WriteLog(text, LOG_SENT);
     if (m_pipes[p].WriteLine(text)) {
-        Wait(1);  // paces bursts of option lines
+        if (paced) Wait(1);
     } else {
         // The engine cannot be written to: the next read on this side reports it as lost.
         ClosePipe(m_pipes[p]);
@@ -101,7 +107,9 @@ void CEngineCtrl::LoseEngine(int p, int side) {
     m_cur[p].m_nListIndex = -1;
 }
 
-int CEngineCtrl::ReadLine(std::string& line) {
+int CEngineCtrl::ReadLine(std::string& line) { return TakeLine(line, true); }
+
+int CEngineCtrl::TakeLine(std::string& line, bool pauseWhenEmpty) {
     Pump();
     std::lock_guard lock(m_engineRead);
     int side = m_nCmdSide;
@@ -114,7 +122,8 @@ int CEngineCtrl::ReadLine(std::string& line) {
     }
     LostFlag(side) = 0;
     if (pipe.m_lines.empty()) {
-        Wait(1);
+        // The pause is cut short by the engine's writing: its answer is taken as soon as it comes.
+        if (pauseWhenEmpty) pipe.WaitForOutput(std::chrono::milliseconds(1));
         if (pipe.ReadLines() == 0) {
             line.clear();
             return 0;
@@ -136,6 +145,18 @@ int CEngineCtrl::ReadLine(std::string& line) {
     return 1;
 }
 
+void CEngineCtrl::WaitForOutput(int ms) {
+    {
+        std::lock_guard lock(m_engineRead);
+        const int p = PipeOfSide(m_nCmdSide);
+        if (p >= 0 && m_pipes[p].m_bRunning) {
+            m_pipes[p].WaitForOutput(std::chrono::milliseconds(ms));
+            return;
+        }
+    }
+    Wait(ms);
+}
+
 // A new game's "isready" is answered before the game's first search starts: an engine still
 // setting up would take the "go" late, on the clock. Only a quit, or the engine's end, ends the
 // wait before its limit.
@@ -154,11 +175,15 @@ void CEngineCtrl::AwaitReady() {
     m_readyPending[p] = false;
 }
 
-int CEngineCtrl::DropLeftoverLines() {
+int CEngineCtrl::DropLeftoverLines() { return DropLines(true); }
+
+int CEngineCtrl::DropWrittenLines() { return DropLines(false); }
+
+int CEngineCtrl::DropLines(bool pauseWhenEmpty) {
     const int limit = engine::engineTimings().leftoverLines;
     std::string line;
     int lines = 0;
-    while (lines < limit && ReadLine(line)) {
+    while (lines < limit && TakeLine(line, pauseWhenEmpty)) {
         ++lines;
         Pump();
     }

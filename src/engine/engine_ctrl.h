@@ -84,13 +84,24 @@ public:
 
     // ---- Command channel (play) ----
     // A line to the command side's engine; an option line only when the engine offered the option.
+    // Every line is followed by a 1 ms pause, which paces bursts of option lines.
     void SendCommand(const std::string& text);
-    // Any line, as it stands (a line the user typed).
-    void WriteCommand(const std::string& text);
+    // A line that a search's "go" follows at once (the position, the banned moves): written
+    // without the pause, so the "go" goes out right behind it.
+    void SendSearchLine(const std::string& text);
+    // The next line of the command side's engine; with none queued it waits up to 1 ms for the
+    // engine to write and polls the pipe once, so that callers can poll it in a loop.
     int ReadLine(std::string& line);
-    // Reads and drops what the command side's engine has written so far, up to the timings'
-    // leftoverLines. Returns the lines dropped.
+    // Waits up to ms for the command side's engine to write, returning as soon as it has; without
+    // an engine on that side it sleeps the time.
+    void WaitForOutput(int ms);
+    // Reads and drops what the command side's engine writes until it falls silent (a read of an
+    // empty queue pauses as ReadLine does), up to the timings' leftoverLines. Returns the lines
+    // dropped.
     int DropLeftoverLines();
+    // Reads and drops only what the command side's engine has written by now, up to the same
+    // limit, without waiting for more: for an engine that has said all it owes.
+    int DropWrittenLines();
     // The command side's engine is in the middle of writing a line (its end not read yet).
     bool EngineMidLine();
     // How many "stop" lines have gone to the command side's engine so far.
@@ -185,6 +196,10 @@ private:
     CPlayer& SidePlayer(int side) { return m_cur[side >> 5 & 1]; }
     int PipeOfSide(int side) const;
     void LoseEngine(int pipeIndex, int side);
+    void WriteLine(const std::string& text, bool paced);
+    // ReadLine, and with pauseWhenEmpty false a read that takes only what is in the pipe now.
+    int TakeLine(std::string& line, bool pauseWhenEmpty);
+    int DropLines(bool pauseWhenEmpty);
     void ClosePipe(CEnginePipe& pipe);
     void StopTimers();
     void Wait(int ms);

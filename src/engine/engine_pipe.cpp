@@ -59,6 +59,13 @@ void CEnginePipe::AwaitExit(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
+void CEnginePipe::WaitForOutput(std::chrono::milliseconds timeout) {
+    if (m_process)
+        m_process->WaitForOutput(timeout);
+    else
+        platform::SleepMs(static_cast<unsigned>(timeout.count()));
+}
+
 bool CEnginePipe::MidLine() const { return m_process && m_process->MidLine(); }
 
 bool CEnginePipe::WriteLine(const std::string& line) {

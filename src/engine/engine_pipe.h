@@ -30,6 +30,9 @@ public:
     // Reads what the engine has written so far without blocking, and returns the number of
     // queued lines. A broken pipe (the engine ended) closes the pipe and clears m_bRunning.
     int ReadLines();
+    // Waits up to timeout for the engine to write (or end), returning as soon as it has; without
+    // a process it sleeps the time.
+    void WaitForOutput(std::chrono::milliseconds timeout);
     // Writes one line (the LF is added); false when the engine can no longer be written to.
     bool WriteLine(const std::string& line);
     // The engine is in the middle of writing a line: its start has been read, its end not yet.

@@ -120,11 +120,14 @@ protected:
         pane.runner = runner.get();
     }
     // The league's draw rule with a score bound no evaluation short of a mate reaches: a game still
-    // open after its 21st ply is drawn instead of running on to the natural move limit.
-    static void DrawAfterTenMoves() {
+    // open after so many moves of each side is drawn instead of running on to the natural move
+    // limit. A test that steps in at a ply (a pause, a close) must find the game still under way
+    // there, however fast the engines answer at their small depth and however late the test
+    // thread is woken: such a game runs for far more moves than the test waits for.
+    static void DrawAfterMoves(int moves) {
         SettingFile settings;
         settings.WriteSettingInt("LeagueMatch", "bAutoDraw", 1);
-        settings.WriteSettingInt("LeagueMatch", "DrawRound", 10);
+        settings.WriteSettingInt("LeagueMatch", "DrawRound", moves);
         settings.WriteSettingInt("LeagueMatch", "DrawScore", 10000);
     }
     void WriteOpenings(const std::vector<std::string>& fens) {

@@ -146,7 +146,7 @@ std::vector<std::string> RecordMoves(const std::filesystem::path& file) {
 
 TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
     WriteOpenings({kLongDraw});
-    DrawAfterTenMoves();
+    DrawAfterMoves(30);
     Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
     StartFromFiles();
     // The ply the control thread published: the game itself changes under its moves.

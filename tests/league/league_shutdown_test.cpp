@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(LeagueShutdownTest, ClosedDuringASearch) {
-    DrawAfterTenMoves();
+    DrawAfterMoves(30);
     StartFromFiles();
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 5; }, 240s));
     CloseProgram();
@@ -114,7 +114,8 @@ Kept ReadKept(const std::filesystem::path& file) {
 // Closed in the middle of a game on the league's clocks: the next session goes on with that game
 // from its last position with the time each side had used, not from its opening.
 TEST_F(LeagueShutdownTest, ClosedMidGameTheNextSessionGoesOnFromItsLastPosition) {
-    DrawAfterTenMoves();
+    // On the league's minute each move takes its time: ply 9 is reached long before the draw.
+    DrawAfterMoves(10);
     leagueClock = true;  // in this session and the next
     SettingFile settings;
     for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0},
