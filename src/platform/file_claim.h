@@ -22,7 +22,6 @@ public:
     Outcome Take(const std::filesystem::path& lockFile, std::string* error);
     // Removes the lock file, then drops the lock.
     void Release();
-    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
