@@ -348,6 +348,30 @@ TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAfterItsFirstCommitAndGivesT
     EXPECT_GT(slot.QueryMoves(games[0].keys[0], rows), 0);
 }
 
+// A commit that looks up more positions than the book's own cache holds pages (here 200 pages of
+// 4 KB) lets the cache grow before it reads them, so that the pages the reads and the writes
+// share stay in memory: the 1,125 games' new rows alone fill some 1,300 pages.
+TEST_F(BookAddBatchTest, ACommitThatLooksUpMorePositionsThanTheCacheHoldsKeepsItsPages) {
+    RunSqlite3(m_bookPath, std::string("PRAGMA default_cache_size = 200;") + kOneStoredRow);
+    slot.Close();
+    slot.Open(m_bookPath.string());
+    ASSERT_TRUE(slot.IsOpen());
+    ASSERT_TRUE(slot.Check()->Sound());
+    const auto& games = BatchRealGames();
+    const std::int64_t before = sqlite3_memory_used();
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    {
+        BookAddBatch batch(slot);
+        for (size_t g = 0; g < games.size(); ++g)
+            for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(games[g].View(), red, 1, 200, BatchOptions(), 1));
+        ASSERT_TRUE(batch.Finish());
+        EXPECT_GT(sqlite3_memory_used() - before, 4 * kMiB);
+    }
+    EXPECT_LT(sqlite3_memory_used() - before, kMiB);
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA default_cache_size;"), "200\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA integrity_check;"), "ok\n");
+}
+
 // A closed book takes nothing and opens no transaction.
 TEST_F(BookAddBatchTest, AClosedBookTakesNothing) {
     slot.Close();
