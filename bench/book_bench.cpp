@@ -68,8 +68,19 @@ const std::vector<RecordedLine>& GeneratedGames() {
     return lines;
 }
 
-// Every game's red moves, then its black moves, into a new book, as the insert command writes
-// a game with both sides chosen.
+// Every game's red moves, then its black moves, as the insert command writes a game with both
+// sides chosen; false when the batch did not take one of them.
+bool AddBothSides(BookAddBatch& batch, const std::vector<RecordedLine>& games) {
+    bool allIn = true;
+    for (const RecordedLine& game : games) {
+        const int result = 1 + game.lastPly % 3;
+        allIn = batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
+        allIn = batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
+    }
+    return allIn;
+}
+
+// The games into a new book.
 void AddGames(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const std::filesystem::path folder = ScratchFolder();
     int round = 0;
@@ -81,12 +92,8 @@ void AddGames(benchmark::State& state, const std::vector<RecordedLine>& games) {
         slot.Open(path);
         state.ResumeTiming();
         BookAddBatch batch(slot);
-        for (const RecordedLine& game : games) {
-            const int result = 1 + game.lastPly % 3;
-            batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-            batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
-        }
-        if (!batch.Finish()) state.SkipWithError("the games were not added");
+        const bool allIn = AddBothSides(batch, games);
+        if (!batch.Finish() || !allIn) state.SkipWithError("the games were not added");
     }
     state.counters["games/s"] = benchmark::Counter(
         static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -130,12 +137,7 @@ public:
             for (std::uint64_t seed = added + 1; seed <= added + kStep; ++seed)
                 step.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
             const auto start = std::chrono::steady_clock::now();
-            bool allIn = true;
-            for (const RecordedLine& game : step) {
-                const int result = 1 + game.lastPly % 3;
-                allIn = batch->AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
-                allIn = batch->AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
-            }
+            const bool allIn = AddBothSides(*batch, step);
             added += kStep;
             // The batch commits as it sees fit, as for one collection; the book's file is made
             // whole only where it is kept, or where the growing stops.
@@ -288,12 +290,8 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
             slot.Check()->Sound();
             const auto checked = std::chrono::steady_clock::now();
             BookAddBatch batch(slot);
-            for (const RecordedLine& game : games) {
-                const int result = 1 + game.lastPly % 3;
-                batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-                batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
-            }
-            if (!batch.Finish()) state.SkipWithError("the games were not added");
+            const bool allIn = AddBothSides(batch, games);
+            if (!batch.Finish() || !allIn) state.SkipWithError("the games were not added");
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             checkSeconds += std::chrono::duration<double>(checked - start).count();
