@@ -437,14 +437,16 @@ void BookAddRows::WriteUpdates() {
 }
 
 void BookAddRows::WriteNewRows() {
-    std::vector<std::uint32_t> rows;
-    for (const std::uint32_t r : m_changed)
-        if (!m_rows[r].stored) rows.push_back(r);
     // The key index holds its keys in this order (see ReadUnread). A book's table takes rows of
     // ids out of order about as tightly: 84,000 rows into a book of 10,000 games took 62 more
     // pages of the table's 7,400.
-    std::sort(rows.begin(), rows.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return m_rows[a].key < m_rows[b].key; });
+    std::vector<std::pair<BookKey, std::uint32_t>> byKey;
+    for (const std::uint32_t r : m_changed)
+        if (!m_rows[r].stored) byKey.emplace_back(m_rows[r].key, r);
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<std::uint32_t> rows;
+    rows.reserve(byKey.size());
+    for (const auto& [key, r] : byKey) rows.push_back(r);
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
     // The texts of keys of the upper half, and the comments, are bound where they lie.
