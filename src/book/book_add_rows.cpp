@@ -45,9 +45,13 @@ const std::string& ReadRowsOfKeys(int count) {
 const std::string kUpdateById =
     "update qvvyn set vscore=ifnull(?2,vscore),vwin=ifnull(?3,vwin),vdraw=ifnull(?4,vdraw),vlost=ifnull(?5,vlost),"
     "vvalid=ifnull(?6,vvalid),vmemo=ifnull(?7,vmemo) where id=?1;";
-// A new row: id, key, move, score, wins, draws, losses, allowed, comment. The rows go in in the
-// order of their keys, each with the id it was made with: in the order of their ids each row's
-// key landed on a page of the key index far from the last one's.
+// A new row: id, key, move, score, wins, draws, losses, allowed, comment. Into a book that held
+// rows before, the rows go in in the order of their keys, each with the id it was made with: in
+// the order of their ids each row's key landed on a page of the key index far from the last
+// one's (1,125 games into a book of 300,000 games: 1.2-1.5 s against 1.0-1.3 s). A given id costs
+// a look-up in the table, though: into a book started empty, whose key index is the batch's own,
+// the rows go in in id order and the id is left NULL, for SQLite to give the next one (a sixth
+// fewer instructions).
 constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,?,0)";
 constexpr int kNewRowParameters = 9;
 // New rows go in this many at a time: a statement a row would pay its fixed cost (and the
@@ -437,23 +441,30 @@ void BookAddRows::WriteUpdates() {
 }
 
 void BookAddRows::WriteNewRows() {
-    // The key index holds its keys in this order (see ReadUnread). A book's table takes rows of
-    // ids out of order about as tightly: 84,000 rows into a book of 10,000 games took 62 more
-    // pages of the table's 7,400.
-    std::vector<std::pair<BookKey, std::uint32_t>> byKey;
-    for (const std::uint32_t r : m_changed)
-        if (!m_rows[r].stored) byKey.emplace_back(m_rows[r].key, r);
-    std::sort(byKey.begin(), byKey.end());
+    // New rows enter m_changed as they are made, in the order of their ids.
     std::vector<std::uint32_t> rows;
-    rows.reserve(byKey.size());
-    for (const auto& [key, r] : byKey) rows.push_back(r);
+    for (const std::uint32_t r : m_changed)
+        if (!m_rows[r].stored) rows.push_back(r);
+    const bool inKeyOrder = !m_ownRowsOnly;
+    if (inKeyOrder) {
+        // The key index holds its keys in this order (see ReadUnread). A book's table takes rows
+        // of ids out of order about as tightly: 84,000 rows into a book of 10,000 games took 62
+        // more pages of the table's 7,400.
+        std::vector<std::pair<BookKey, std::uint32_t>> byKey;
+        for (const std::uint32_t r : rows) byKey.emplace_back(m_rows[r].key, r);
+        std::sort(byKey.begin(), byKey.end());
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = byKey[i].second;
+    }
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
     // The texts of keys of the upper half, and the comments, are bound where they lie.
     std::array<book_sql::KeyDigits, kNewRowsAtOnce> digits;
     auto bindRow = [&](SqliteStatement& statement, int at, const Row& row) {
         const int parameter = at * kNewRowParameters + 1;
-        statement.bind(parameter, row.id);
+        if (inKeyOrder)
+            statement.bind(parameter, row.id);
+        else
+            statement.bindNull(parameter);
         book_sql::BindKeyInPlace(statement, parameter + 1, row.key, digits[static_cast<std::size_t>(at)]);
         int next = parameter + 2;
         for (const int value :

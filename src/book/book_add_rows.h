@@ -4,11 +4,12 @@
 // the book once (not once a ply), all of them in one pass in the order of their keys, the games'
 // moves are folded into the rows in memory in the order the games were taken, and the changed
 // and new rows are written back at once: stored rows updated by id in id order, new rows a few
-// dozen to a statement in key order. Adding a game ply by ply cost about 36 k instructions a ply
-// (a read of both keys' rows, then an insert or an update by key, each a statement of its own)
-// and held a collection to a few hundred games a second. The keys are hashes: read game by game,
-// every key landed on a page of the key index of its own (200,000 keys looked up in a book of
-// 100,000 games took 13 microseconds each); in key order the reads walk the index once (under 5).
+// dozen to a statement in key order (in id order into a book started empty). Adding a game ply
+// by ply cost about 36 k instructions a ply (a read of both keys' rows, then an insert or an
+// update by key, each a statement of its own) and held a collection to a few hundred games a
+// second. The keys are hashes: read game by game, every key landed on a page of the key index of
+// its own (200,000 keys looked up in a book of 100,000 games took 13 microseconds each); in key
+// order the reads walk the index once (under 5).
 // The rows come out as adding the games ply by ply, one after the other, writes them: the same
 // values and the same ids.
 #include <cstdint>
