@@ -2,9 +2,10 @@
 // opened book runs with), as a collection goes in (a transaction per few thousand games), for the
 // real games and for generated games of random legal play (10,000, 40 to 160 plies each: mostly
 // positions no other game reached, so nearly every move is a new row); the same over every
-// 10,000 games of a new book grown to 100,000, and for the real games added to books of 10,000,
-// 100,000 and 300,000 generated games just opened; a first write to such a book in under a
-// second; and under 200 microseconds per lookup with 8 open books.
+// 10,000 games of a new book grown to 100,000; the real games (and as many generated ones) added
+// to books of 10,000, 100,000 and 300,000 generated games just opened at no less than 0.8 times
+// the rate SQLite alone writes their new rows; a first write to such a book in under a second;
+// and under 200 microseconds per lookup with 8 open books.
 // The books of 10,000, 100,000 and 300,000 generated games take minutes to grow: they are kept in
 // qorvel-book-bench-books under TMPDIR (the system's temporary folder without it) and used again
 // by the next run while they are there. Delete that folder after a change to the generated games
@@ -30,6 +31,7 @@
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
+#include "book/book_statements.h"
 #include "core/chess_game.h"
 #include "generated_games.h"
 #include "platform/sqlite_db.h"
@@ -66,8 +68,19 @@ const std::vector<RecordedLine>& GeneratedGames() {
     return lines;
 }
 
-// Every game's red moves, then its black moves, into a new book, as the insert command writes
-// a game with both sides chosen.
+// Every game's red moves, then its black moves, as the insert command writes a game with both
+// sides chosen; false when the batch did not take one of them.
+bool AddBothSides(BookAddBatch& batch, const std::vector<RecordedLine>& games) {
+    bool allIn = true;
+    for (const RecordedLine& game : games) {
+        const int result = 1 + game.lastPly % 3;
+        allIn = batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
+        allIn = batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
+    }
+    return allIn;
+}
+
+// The games into a new book.
 void AddGames(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const std::filesystem::path folder = ScratchFolder();
     int round = 0;
@@ -79,12 +92,8 @@ void AddGames(benchmark::State& state, const std::vector<RecordedLine>& games) {
         slot.Open(path);
         state.ResumeTiming();
         BookAddBatch batch(slot);
-        for (const RecordedLine& game : games) {
-            const int result = 1 + game.lastPly % 3;
-            batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-            batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
-        }
-        if (!batch.Finish()) state.SkipWithError("the games were not added");
+        const bool allIn = AddBothSides(batch, games);
+        if (!batch.Finish() || !allIn) state.SkipWithError("the games were not added");
     }
     state.counters["games/s"] = benchmark::Counter(
         static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -128,12 +137,7 @@ public:
             for (std::uint64_t seed = added + 1; seed <= added + kStep; ++seed)
                 step.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
             const auto start = std::chrono::steady_clock::now();
-            bool allIn = true;
-            for (const RecordedLine& game : step) {
-                const int result = 1 + game.lastPly % 3;
-                allIn = batch->AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
-                allIn = batch->AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result) && allIn;
-            }
+            const bool allIn = AddBothSides(*batch, step);
             added += kStep;
             // The batch commits as it sees fit, as for one collection; the book's file is made
             // whole only where it is kept, or where the growing stops.
@@ -228,79 +232,84 @@ std::int64_t LastId(const std::string& path) {
     return book.execScalar("select max(id) from qvvyn;");
 }
 
-// What SQLite alone takes to write as many new rows as the games made: rows of random keys (a
-// book's keys are hashes), in the order of their keys (the key index's best case), into a copy of
-// the book at rest in one transaction with the book's synchronous setting, to the commit. The
-// games cannot go in faster than this on the machine, whatever the program does around it: each
-// new row lands on a page of the key index of its own, and every page changed is written to the
-// log and again into the file.
+// What SQLite alone takes to write as many new rows as the games made: rows of random keys over
+// the whole range (a book's keys are hashes; half of them are above 2^63, which the book stores
+// as REALs after the integers), bound as the book binds them, in the order of their keys (the key
+// index's best case), into a copy of the book at rest in one transaction with the book's
+// synchronous setting and cache, to the commit. Each new row lands on a page of the key index of
+// its own, and every page changed is written to the log and again into the file.
 double SqliteAloneSeconds(const std::string& source, const std::string& path, std::int64_t rows) {
     CopyAtRest(source, path);
     std::mt19937_64 random(1);
-    std::vector<std::int64_t> keys(static_cast<std::size_t>(rows));
-    for (std::int64_t& key : keys) key = static_cast<std::int64_t>(random() >> 1);
+    std::vector<BookKey> keys(static_cast<std::size_t>(rows));
+    for (BookKey& key : keys) key = random();
     std::sort(keys.begin(), keys.end());
-    SqliteDb book;
-    book.open(path, /*create=*/false);
-    book.exec("PRAGMA synchronous = FULL;");
-    SqliteStatement insert = book.prepare(
-        "insert into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) values(?1,?2,0,1,0,0,1,x'00',0);");
-    const auto start = std::chrono::steady_clock::now();
-    book.exec("begin;");
-    for (const std::int64_t key : keys) {
-        insert.bind(1, key);
-        insert.bind(2, std::int64_t{0x3333 + static_cast<std::int64_t>(random() % 4096)});
-        insert.execDMLAndUnbind();
+    double seconds = 0;
+    {
+        SqliteDb book;
+        book.open(path, /*create=*/false);
+        book.exec("PRAGMA synchronous = FULL;");
+        // The statement ends before the connection: a connection closed with a statement left
+        // lives on until it ends, and leaves its log behind the file removed meanwhile.
+        SqliteStatement insert = book.prepare(
+            "insert into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) "
+            "values(?1,?2,0,1,0,0,1,x'00',0);");
+        const auto start = std::chrono::steady_clock::now();
+        book.exec("begin;");
+        for (const BookKey key : keys) {
+            book_sql::BindKey(insert, 1, key);
+            insert.bind(2, std::int64_t{0x3333 + static_cast<std::int64_t>(random() % 4096)});
+            insert.execDMLAndUnbind();
+        }
+        book.exec("commit;");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    book.exec("commit;");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    book.close();
     std::filesystem::remove(path);
     return seconds;
 }
 
 // A collection added to a large book just opened: the opening, the first write and the commit.
 // check_s is the part of it spent waiting for the book's check, add_games/s the rate without it,
-// sqlite_alone_games/s the rate SQLite alone allows for the new rows (see SqliteAloneSeconds).
-// The second argument: see OpenedBefore.
+// sqlite_alone_games/s the rate SQLite alone allows for the new rows (see SqliteAloneSeconds),
+// measured in each round right after the program's add, and to_sqlite_alone the ratio of the two
+// rates. The second argument: see OpenedBefore.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
     const std::string source = GrowingBook::Get().CopyAt(size);
     const std::string path = (ScratchFolder() / "added.vyn").string();
-    double checkSeconds = 0, addSeconds = 0;
+    double checkSeconds = 0, addSeconds = 0, aloneSeconds = 0;
+    std::int64_t newRows = 0;
     for (auto _ : state) {
         CopyAtRest(source, path);
         OpenedBefore(path, state.range(1));
         const auto start = std::chrono::steady_clock::now();
-        CBookSlot slot;
-        slot.Open(path);
-        slot.Check()->Sound();
-        const auto checked = std::chrono::steady_clock::now();
-        BookAddBatch batch(slot);
-        for (const RecordedLine& game : games) {
-            const int result = 1 + game.lastPly % 3;
-            batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-            batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+        {
+            CBookSlot slot;
+            slot.Open(path);
+            slot.Check()->Sound();
+            const auto checked = std::chrono::steady_clock::now();
+            BookAddBatch batch(slot);
+            const bool allIn = AddBothSides(batch, games);
+            if (!batch.Finish() || !allIn) state.SkipWithError("the games were not added");
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            checkSeconds += std::chrono::duration<double>(checked - start).count();
+            addSeconds += std::chrono::duration<double>(end - checked).count();
         }
-        if (!batch.Finish()) state.SkipWithError("the games were not added");
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        checkSeconds += std::chrono::duration<double>(checked - start).count();
-        addSeconds += std::chrono::duration<double>(end - checked).count();
+        newRows = LastId(path) - LastId(source);
+        aloneSeconds += SqliteAloneSeconds(source, path, newRows);
     }
-    const std::int64_t newRows = LastId(path) - LastId(source);
-    std::filesystem::remove(path);
     const auto iterations = static_cast<double>(state.iterations());
+    const double gamesAdded = static_cast<double>(games.size()) * iterations;
     state.counters["book_games"] = static_cast<double>(size);
     state.counters["new_rows"] = static_cast<double>(newRows);
-    state.counters["sqlite_alone_games/s"] =
-        static_cast<double>(games.size()) / SqliteAloneSeconds(source, path, newRows);
-    state.counters["games/s"] =
-        benchmark::Counter(static_cast<double>(games.size()) * iterations, benchmark::Counter::kIsRate);
+    state.counters["sqlite_alone_games/s"] = gamesAdded / aloneSeconds;
+    state.counters["games/s"] = benchmark::Counter(gamesAdded, benchmark::Counter::kIsRate);
     state.counters["check_s"] = checkSeconds / iterations;
-    state.counters["add_games/s"] = static_cast<double>(games.size()) * iterations / addSeconds;
-    state.SetLabel("goal: games/s >= 2000");
+    state.counters["add_games/s"] = gamesAdded / addSeconds;
+    state.counters["to_sqlite_alone"] = aloneSeconds / addSeconds;
+    state.SetLabel("goal: to_sqlite_alone >= 0.8 (add_games/s against sqlite_alone_games/s)");
 }
 void BM_AddGamesToLargeBook(benchmark::State& state) { AddToLargeBook(state, Games()); }
 BENCHMARK(BM_AddGamesToLargeBook)

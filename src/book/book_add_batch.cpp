@@ -1,6 +1,7 @@
 #include "book/book_add_batch.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -34,14 +35,15 @@ BookAddBatch::~BookAddBatch() {
     }
 }
 
-void BookAddBatch::GrowCache() {
+void BookAddBatch::GrowCacheFor(std::int64_t pages) {
     if (m_cacheBefore) return;
     const SqliteQuery size = m_slot.m_db.query("select cache_size,page_size from pragma_cache_size,pragma_page_size;");
     if (size.failed() || size.eof()) return;
     // A setting of N > 0 is N pages, of -N a size of N KB.
     const std::int64_t setting = size.getInt64Field(0);
-    const std::int64_t kib = setting >= 0 ? setting * (size.getInt64Field(1) / 1024) : -setting;
-    if (kib >= kCacheKiB) return;
+    const std::int64_t pageKiB = std::max<std::int64_t>(1, size.getInt64Field(1) / 1024);
+    const std::int64_t kib = setting >= 0 ? setting * pageKiB : -setting;
+    if (kib >= kCacheKiB || pages <= kib / pageKiB) return;
     try {
         m_slot.m_db.exec("PRAGMA cache_size = " + std::to_string(-kCacheKiB) + ";");
         m_cacheBefore = std::to_string(setting);
@@ -99,15 +101,10 @@ bool BookAddBatch::AddGame(const BookGameLine& game, int red, int startPly, int 
                            int result) {
     if (!Begin()) return false;
     bool added = true;
-    if (m_rows) {
-        try {
-            m_rows->AddGame(game, red, startPly, endPly, options, result);
-        } catch (const SqliteError&) {
-            added = false;
-        }
-    } else {
+    if (m_rows)
+        m_rows->AddGame(game, red, startPly, endPly, options, result);
+    else
         added = m_slot.AddGame(game, red, startPly, endPly, options, result);
-    }
     AfterAdd(added);
     return added;
 }
@@ -122,6 +119,7 @@ bool BookAddBatch::Finish() {
     if (m_transaction) {
         try {
             if (m_rows) {
+                GrowCacheFor(static_cast<std::int64_t>(m_rows->PositionsToRead()));
                 m_rows->Write();
                 // Read before the commit: another writer's commit after it must count as a change.
                 m_marksAtCommit = ChangeMarks(m_slot.m_db);
@@ -129,7 +127,7 @@ bool BookAddBatch::Finish() {
             m_transaction->commit();
             m_transaction.reset();
             if (m_rows) m_rows->ForgetRows();
-            GrowCache();
+            GrowCacheFor(std::numeric_limits<std::int64_t>::max());
         } catch (const SqliteError&) {
             // Rows written in part are rolled back with the transaction.
             m_lost = true;

@@ -2,9 +2,10 @@
 // Games added to one book together, in one transaction for thousands of them. With the book's
 // full synchronous setting every commit syncs the journal and the file, and a game's transaction
 // of its own wrote about 140 pages and two syncs: adding games one at a time stayed under 200
-// games a second. The games' rows are gathered in memory (BookAddRows) and written at each
-// commit. A game that cannot be read in (a failed read of the book) leaves none of its rows
-// while the games before and after it keep theirs, as when each game had its own transaction.
+// games a second. The games are taken in memory (BookAddRows) and, at each commit, the positions
+// they reach are read in one pass in the order of their keys, the games folded into their rows,
+// and the rows written. A failed read or write loses the games since the last commit, and
+// Finish says so.
 // A book whose table may refuse a row (a trigger or constraint of another program's making)
 // takes each game at once under a savepoint of its own, so that a refused game is the one
 // whose AddGame fails.
@@ -12,11 +13,13 @@
 // pages all over the key index, and with the book's own 8,000 pages (32 MB) a book of 20,000
 // games or more spilled changed pages to the log before each commit and read them back, and read
 // the index again at the next commit (two hundred thousand pages of each for 2,000 games into a
-// book of 30,000, which went in at a third of the rate of the first 6,000). A batch of one commit
-// keeps the book's own cache: taking hundreds of megabytes of new pages for it cost more than
-// reading pages again (1,125 games into a book of 300,000 went in at two thirds of the rate).
-// The pages are only taken as they are read; the cache shrinks back when the batch ends, so the
-// look-ups after it hold no more than before.
+// book of 30,000, which went in at a third of the rate of the first 6,000). A commit that looks
+// up more positions than that cache holds pages lets it grow before it reads: each position
+// lands on a page of the key index of its own, which the write changes again (1,125 games into
+// books of 100,000 and 300,000 games went in at 0.69-0.78 of the rate of SQLite alone writing
+// their new rows with the book's own cache, at 0.80-0.97 with the larger one). One game, as the
+// insert command adds it, keeps the book's own cache. The pages are only taken as they are read;
+// the cache shrinks back when the batch ends, so the look-ups after it hold no more than before.
 // A large book commits less often: the keys are hashes, so a commit of a few thousand games adds
 // to nearly every page of the key index and writes them all again (the index of a book of
 // 100,000 games is 44,000 pages, and 2,000 games add 190,000 rows to it). The games between two
@@ -62,7 +65,8 @@ private:
     bool Begin();
     // The additions before the next commit, for a book of its size (its highest row id).
     void SizeTheCommit();
-    void GrowCache();
+    // Lets the page cache grow to kCacheKiB unless it holds `pages` pages already.
+    void GrowCacheFor(std::int64_t pages);
     void AfterAdd(bool added);
 
     CBookSlot& m_slot;

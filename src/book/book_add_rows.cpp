@@ -17,9 +17,10 @@ constexpr int kRed = 32;
 constexpr int kBlack = 16;
 
 // The rows of several keys in one statement: a statement a key cost more than its look-up. Each
-// row says which key (0 for ?1, 1 for ?2 ...) it belongs to; a key without rows gives one row of
-// NULLs. The key is matched with the column's affinity, as "vkey=?" matches it; within a key the
-// index gives the rows in ascending id.
+// row says which key (0 for ?1, 1 for ?2 ...) it belongs to; a key without rows gives none (the
+// cross join keeps the keys in the outer loop, in the order they are bound). The key is matched
+// with the column's affinity, as "vkey=?" matches it; within a key the index gives the rows in
+// ascending id.
 constexpr int kKeysAtOnce[] = {64, 16, 4, 1};
 enum ReadColumn { kReadKey, kReadId, kReadMove, kReadScore, kReadWin, kReadDraw, kReadLost, kReadValid, kReadMemo };
 
@@ -32,7 +33,7 @@ const std::string& ReadRowsOfKeys(int count) {
                 sql += (i == 0 ? "(" : ",(") + std::to_string(i) + ",?" + std::to_string(i + 1) + ")";
             made.push_back(sql +
                            ") select k.n,q.id,q.vmove,q.vscore,q.vwin,q.vdraw,q.vlost,q.vvalid,q.vmemo from k "
-                           "left join qvvyn q on q.vkey=k.v;");
+                           "cross join qvvyn q on q.vkey=k.v;");
         }
         return made;
     }();
@@ -44,15 +45,19 @@ const std::string& ReadRowsOfKeys(int count) {
 const std::string kUpdateById =
     "update qvvyn set vscore=ifnull(?2,vscore),vwin=ifnull(?3,vwin),vdraw=ifnull(?4,vdraw),vlost=ifnull(?5,vlost),"
     "vvalid=ifnull(?6,vvalid),vmemo=ifnull(?7,vmemo) where id=?1;";
-// A new row: key, move, score, wins, draws, losses, allowed, comment. The id is left to SQLite,
-// which gives the next one (as the rows go in in id order, the id the row was made with): a given
-// id costs a look-up in the table to check that no row has it, a tenth of the insert.
-constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,0)";
-constexpr int kNewRowParameters = 8;
+// A new row: id, key, move, score, wins, draws, losses, allowed, comment. Into a book that held
+// rows before, the rows go in in the order of their keys, each with the id it was made with: in
+// the order of their ids each row's key landed on a page of the key index far from the last
+// one's (1,125 games into a book of 300,000 games: 1.2-1.5 s against 1.0-1.3 s). A given id costs
+// a look-up in the table, though: into a book started empty, whose key index is the batch's own,
+// the rows go in in id order and the id is left NULL, for SQLite to give the next one (a sixth
+// fewer instructions).
+constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,?,0)";
+constexpr int kNewRowParameters = 9;
 // New rows go in this many at a time: a statement a row would pay its fixed cost (and the
-// AUTOINCREMENT bookkeeping) for each. 124 rows bind 992 values, within the 999 that SQLite
+// AUTOINCREMENT bookkeeping) for each. 110 rows bind 990 values, within the 999 that SQLite
 // before 3.32 allows a statement; 256 rows took only 0.7% fewer instructions than 64.
-constexpr int kNewRowsAtOnce = 124;
+constexpr int kNewRowsAtOnce = 110;
 static_assert(kNewRowsAtOnce * kNewRowParameters <= 999);
 // SQLite's stored value of a key of the upper half, from the same text the statements bind.
 const std::string kStoredValue = "select cast(?1 as real);";
@@ -61,7 +66,7 @@ const std::string kStoredValue = "select cast(?1 as real);";
 // statement journal of every page it changes, to undo its own rows alone (a fifth of the
 // instructions of the insert); a failed write loses the batch's transaction anyway.
 std::string InsertRows(int count) {
-    std::string sql = "insert or rollback into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) values";
+    std::string sql = "insert or rollback into qvvyn(id,vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) values";
     for (int row = 0; row < count; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
     return sql + ";";
 }
@@ -154,66 +159,64 @@ void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int e
                           int result) {
     const int side = red ? kRed : kBlack;
     const std::vector<int> plies = PliesToAdd(game, side, startPly, endPly);
-    // Every read and the ids first, so that a failure changes no row.
-    std::vector<BookKey> keys;
-    for (const int ply : plies) {
-        keys.push_back(game.keys[ply - 1]);
-        keys.push_back(game.mirrorKeys[ply - 1]);
-    }
-    ReadPositions(keys);
-    if (m_nextId == 0 && !plies.empty()) m_nextId = book_sql::LastRowId(m_db) + 1;
-    // AUTOINCREMENT fails the same way once the ids run out.
-    if (std::numeric_limits<std::int64_t>::max() - m_nextId < static_cast<std::int64_t>(plies.size()))
-        throw SqliteError(13, "database or disk is full");
-    for (const int ply : plies) AddPly(game, ply, options, OutcomeFor(side, result));
+    m_games.push_back({m_plies.size(), plies.size(), options, OutcomeFor(side, result)});
+    for (const int ply : plies)
+        m_plies.push_back({game.keys[ply - 1], game.mirrorKeys[ply - 1], game.history[ply] & 0xFFFF});
+}
+
+std::size_t BookAddRows::PositionsToRead() {
+    EnterPositions(m_plies.data() + m_pliesEntered, m_plies.size() - m_pliesEntered);
+    m_pliesEntered = m_plies.size();
+    return m_unread.size();
 }
 
 std::uint32_t BookAddRows::PositionOf(BookKey key) const { return m_positionOfKey.Find(key); }
 
-void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
-    const std::size_t positionsBefore = m_positions.size(), rowsBefore = m_rows.size();
-    std::vector<BookKey> added;
-    std::vector<std::pair<BookKey, std::uint32_t>> unread;
-    // The filter's bits of a game's keys are asked for at once, so that the waits for memory (the
-    // filter's megabytes are mostly not in cache) overlap: the filter's look-ups one after another
-    // took 2.9% of the time adding generated games, 0.8% so.
-    if (m_ownRowsOnly)
-        for (const BookKey key : keys) m_writtenKeys.Prefetch(key);
-    try {
-        for (const BookKey key : keys) {
-            const auto fresh = static_cast<std::uint32_t>(m_positions.size());
-            std::uint32_t position = fresh;
-            if (key <= kLargestInteger) {
-                // One probe of the table finds the key or enters it.
-                if (m_positionOfKey.Insert(key, fresh) != fresh) continue;
-            } else {
-                if (m_positionOfKey.Contains(key)) continue;
-                const std::uint32_t alike = FindStoredAlike(key);
-                if (alike != UINT32_MAX) position = alike;
-                m_positionOfKey.Insert(key, position);
-                EnterUpperKey(key);
+void BookAddRows::EnterPositions(const TakenPly* plies, std::size_t count) {
+    // The filter's bits of a few dozen keys are asked for at once, so that the waits for memory
+    // (the filter's megabytes are mostly not in cache) overlap: the filter's look-ups one after
+    // another took 2.9% of the time adding generated games, 0.8% so.
+    constexpr std::size_t kPrefetched = 32;
+    for (std::size_t first = 0; first < count; first += kPrefetched) {
+        const std::size_t end = std::min(count, first + kPrefetched);
+        if (m_ownRowsOnly)
+            for (std::size_t p = first; p < end; ++p) {
+                m_writtenKeys.Prefetch(plies[p].key);
+                m_writtenKeys.Prefetch(plies[p].mirrorKey);
             }
-            added.push_back(key);
-            if (position == fresh) {
-                m_positions.emplace_back();
-                if (!m_ownRowsOnly || m_writtenKeys.MayHold(key)) unread.emplace_back(key, position);
+        for (std::size_t p = first; p < end; ++p)
+            for (const BookKey key : {plies[p].key, plies[p].mirrorKey}) {
+                const auto fresh = static_cast<std::uint32_t>(m_positions.size());
+                std::uint32_t position = fresh;
+                if (key <= kLargestInteger) {
+                    // One probe of the table finds the key or enters it.
+                    if (m_positionOfKey.Insert(key, fresh) != fresh) continue;
+                } else {
+                    if (m_positionOfKey.Contains(key)) continue;
+                    const std::uint32_t alike = FindStoredAlike(key);
+                    if (alike != UINT32_MAX) position = alike;
+                    m_positionOfKey.Insert(key, position);
+                    EnterUpperKey(key);
+                }
+                if (position == fresh) {
+                    m_positions.emplace_back();
+                    if (!m_ownRowsOnly || m_writtenKeys.MayHold(key)) m_unread.emplace_back(key, position);
+                }
             }
-        }
-        for (std::size_t next = 0; next < unread.size();) {
-            const int count = *std::find_if(std::begin(kKeysAtOnce), std::end(kKeysAtOnce),
-                                            [&](int n) { return static_cast<std::size_t>(n) <= unread.size() - next; });
-            ReadRows(unread.data() + next, count);
-            next += static_cast<std::size_t>(count);
-        }
-    } catch (const SqliteError&) {
-        for (auto key = added.rbegin(); key != added.rend(); ++key) {
-            m_positionOfKey.Erase(*key);
-            if (*key > kLargestInteger) ForgetUpperKey(*key);
-        }
-        m_positions.resize(positionsBefore);
-        m_rows.resize(rowsBefore);
-        throw;
     }
+}
+
+void BookAddRows::ReadUnread() {
+    // The key index holds its keys in this order: integers below 2^63, then the REALs SQLite
+    // makes of the keys above, which keep their order.
+    std::sort(m_unread.begin(), m_unread.end());
+    for (std::size_t next = 0; next < m_unread.size();) {
+        const int count = *std::find_if(std::begin(kKeysAtOnce), std::end(kKeysAtOnce),
+                                        [&](int n) { return static_cast<std::size_t>(n) <= m_unread.size() - next; });
+        ReadRows(m_unread.data() + next, count);
+        next += static_cast<std::size_t>(count);
+    }
+    m_unread.clear();
 }
 
 std::uint32_t BookAddRows::FindStoredAlike(BookKey key) {
@@ -236,17 +239,6 @@ void BookAddRows::EnterUpperKey(BookKey key) {
     m_upperKeys.push_back({key, newest});
 }
 
-// The newest upper key entered, the last of its span's chain.
-void BookAddRows::ForgetUpperKey(BookKey key) {
-    const BookKey span = key / book_sql::kNeighbourSpan;
-    const std::uint32_t next = m_upperKeys.back().next;
-    if (next == BookKeyTable::kNone)
-        m_upperSpans.Erase(span);
-    else
-        m_upperSpans.Set(span, next);
-    m_upperKeys.pop_back();
-}
-
 double BookAddRows::StoredValue(BookKey key) {
     SqliteStatement& statement = m_db.cachedStatement(kStoredValue);
     book_sql::BindKey(statement, 1, key);
@@ -257,10 +249,16 @@ double BookAddRows::StoredValue(BookKey key) {
 
 void BookAddRows::ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int count) {
     SqliteStatement& statement = m_db.cachedStatement(ReadRowsOfKeys(count));
-    for (int i = 0; i < count; ++i) book_sql::BindKey(statement, i + 1, keys[i].first);
+    // The texts of keys of the upper half are bound where they lie, and unbound before they go.
+    std::array<book_sql::KeyDigits, kKeysAtOnce[0]> digits;
+    struct Unbind {
+        SqliteStatement& statement;
+        ~Unbind() { statement.reset(); }
+    } unbind{statement};
+    for (int i = 0; i < count; ++i)
+        book_sql::BindKeyInPlace(statement, i + 1, keys[i].first, digits[static_cast<std::size_t>(i)]);
     SqliteQuery found = statement.query();
     for (; !found.eof(); found.nextRow()) {
-        if (found.fieldIsNull(kReadId)) continue;  // a key without rows
         const auto& [key, position] = keys[found.getIntField(kReadKey)];
         m_rows.push_back(
             {found.getInt64Field(kReadId), key, StoredMove(static_cast<unsigned>(found.getIntField(kReadMove))),
@@ -272,11 +270,20 @@ void BookAddRows::ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int co
     if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
 }
 
-void BookAddRows::AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, Outcome outcome) {
-    const unsigned move = game.history[ply] & 0xFFFF;
+void BookAddRows::Fold(const TakenGame& game) {
+    if (m_nextId == 0 && game.plies != 0) m_nextId = book_sql::LastRowId(m_db) + 1;
+    // AUTOINCREMENT fails the same way once the ids run out.
+    if (std::numeric_limits<std::int64_t>::max() - m_nextId < static_cast<std::int64_t>(game.plies))
+        throw SqliteError(13, "database or disk is full");
+    for (std::size_t p = game.firstPly; p < game.firstPly + game.plies; ++p)
+        AddPly(m_plies[p], game.options, game.outcome);
+}
+
+void BookAddRows::AddPly(const TakenPly& ply, const AddGameOptions& options, Outcome outcome) {
+    const unsigned move = ply.move;
     const unsigned mirrorMove = MirrorBookMove(move);
-    const BookKey key = game.keys[ply - 1];
-    const BookKey mirrorKey = game.mirrorKeys[ply - 1];
+    const BookKey key = ply.key;
+    const BookKey mirrorKey = ply.mirrorKey;
     // Which row the move goes to: the book may hold the position under its key or its mirror key.
     const std::uint32_t position = PositionOf(key);
     std::uint32_t targetPosition = position;
@@ -392,6 +399,12 @@ void BookAddRows::Touch(std::uint32_t row, std::uint8_t columns) {
 }
 
 void BookAddRows::Write() {
+    PositionsToRead();
+    ReadUnread();
+    for (const TakenGame& game : m_games) Fold(game);
+    m_games.clear();
+    m_plies.clear();
+    m_pliesEntered = 0;
     WriteUpdates();
     WriteNewRows();
     for (const std::uint32_t r : m_changed) {
@@ -428,18 +441,32 @@ void BookAddRows::WriteUpdates() {
 }
 
 void BookAddRows::WriteNewRows() {
+    // New rows enter m_changed as they are made, in the order of their ids.
     std::vector<std::uint32_t> rows;
     for (const std::uint32_t r : m_changed)
         if (!m_rows[r].stored) rows.push_back(r);
-    // New rows enter m_changed as they are made, in the order of their ids.
+    const bool inKeyOrder = !m_ownRowsOnly;
+    if (inKeyOrder) {
+        // The key index holds its keys in this order (see ReadUnread). A book's table takes rows
+        // of ids out of order about as tightly: 84,000 rows into a book of 10,000 games took 62
+        // more pages of the table's 7,400.
+        std::vector<std::pair<BookKey, std::uint32_t>> byKey;
+        for (const std::uint32_t r : rows) byKey.emplace_back(m_rows[r].key, r);
+        std::sort(byKey.begin(), byKey.end());
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = byKey[i].second;
+    }
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
     // The texts of keys of the upper half, and the comments, are bound where they lie.
     std::array<book_sql::KeyDigits, kNewRowsAtOnce> digits;
     auto bindRow = [&](SqliteStatement& statement, int at, const Row& row) {
         const int parameter = at * kNewRowParameters + 1;
-        book_sql::BindKeyInPlace(statement, parameter, row.key, digits[static_cast<std::size_t>(at)]);
-        int next = parameter + 1;
+        if (inKeyOrder)
+            statement.bind(parameter, row.id);
+        else
+            statement.bindNull(parameter);
+        book_sql::BindKeyInPlace(statement, parameter + 1, row.key, digits[static_cast<std::size_t>(at)]);
+        int next = parameter + 2;
         for (const int value :
              {static_cast<int>(StoredMove(row.move)), row.score, row.win, row.draw, row.lost, row.valid})
             statement.bind(next++, std::int64_t{value});
@@ -469,6 +496,10 @@ void BookAddRows::KeepWrittenKeys(const std::vector<std::uint32_t>& rows) {
 void BookAddRows::StartWithEmptyBook() { m_ownRowsOnly = true; }
 
 void BookAddRows::ForgetRows() {
+    m_games.clear();
+    m_plies.clear();
+    m_pliesEntered = 0;
+    m_unread.clear();
     m_rows.clear();
     m_positions.clear();
     m_positionOfKey.Clear();

@@ -1,11 +1,15 @@
 #pragma once
-// The rows that adding games changes, kept in memory between the reading and the writing. Each
-// position a game reaches is read from the book once (not once a ply), the games' moves are
-// folded into the rows in memory, and the changed and new rows are written back at once: stored
-// rows updated by id in id order, new rows a few dozen to a statement in id order, at the table's
-// end. Adding a game ply by ply cost about 36 k
-// instructions a ply (a read of both keys' rows, then an insert or an update by key, each a
-// statement of its own) and held a collection to a few hundred games a second.
+// The rows that adding games changes, kept in memory between the reading and the writing. The
+// games taken since the last write are folded in at once: each position they reach is read from
+// the book once (not once a ply), all of them in one pass in the order of their keys, the games'
+// moves are folded into the rows in memory in the order the games were taken, and the changed
+// and new rows are written back at once: stored rows updated by id in id order, new rows a few
+// dozen to a statement in key order (in id order into a book started empty). Adding a game ply
+// by ply cost about 36 k instructions a ply (a read of both keys' rows, then an insert or an
+// update by key, each a statement of its own) and held a collection to a few hundred games a
+// second. The keys are hashes: read game by game, every key landed on a page of the key index of
+// its own (200,000 keys looked up in a book of 100,000 games took 13 microseconds each); in key
+// order the reads walk the index once (under 5).
 // The rows come out as adding the games ply by ply, one after the other, writes them: the same
 // values and the same ids.
 #include <cstdint>
@@ -15,28 +19,29 @@
 
 #include "book/book_key_table.h"
 #include "book/book_move.h"
+#include "book/book_slot.h"
+#include "book/book_statements.h"
 #include "book/book_stored_keys.h"
 #include "platform/sqlite_db.h"
-
-struct AddGameOptions;
-struct BookGameLine;
-namespace book_sql {
-enum class Outcome;
-}
 
 class BookAddRows {
 public:
     // flippedBook: the book stores its moves with the board's rows reversed.
     BookAddRows(SqliteDb& db, bool flippedBook);
 
-    // Folds the moves of one side (red 1, black 0) between two plies into the rows, counting the
-    // result (RESULT_* codes) for the mover, as CBookSlot::AddGame describes. The positions the
-    // game reaches are read first: a failed read raises SqliteError and leaves the rows as they
-    // were.
+    // Takes the moves of one side (red 1, black 0) between two plies, to be folded into the rows
+    // at the next Write, counting the result (RESULT_* codes) for the mover, as CBookSlot::AddGame
+    // describes. Nothing is read until then.
     void AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
                  int result);
-    // Writes the changed and new rows and keeps them as written. Raises SqliteError, possibly
-    // after part of the rows: the caller rolls back.
+    // Enters the positions of the games taken since the last Write and returns how many of them
+    // the next Write looks up in the book: those not read before and, for a book this object
+    // started empty, those whose keys it may have written. Raises SqliteError.
+    std::size_t PositionsToRead();
+    // Reads the positions of the games taken since the last Write, folds the games into the rows
+    // in the order they were taken, writes the changed and new rows and keeps them as written.
+    // Raises SqliteError, possibly after part of the rows: the caller rolls back and drops this
+    // object.
     void Write();
     // The book holds no row but those this object writes: a key it never wrote has none and is
     // not looked up. For a book found empty in the transaction that writes it.
@@ -65,18 +70,30 @@ private:
         std::uint32_t first = kNoRow, last = kNoRow;
     };
 
-    // Enters the keys' positions, reading the rows of those not yet read. Keys of the upper half
-    // that SQLite stores as one value share a position. A failed read raises SqliteError and
-    // leaves the positions as they were.
-    void ReadPositions(const std::vector<BookKey>& keys);
+    // A game taken and not yet folded in: its plies to write, from m_plies.
+    struct TakenGame {
+        std::size_t firstPly, plies;
+        AddGameOptions options;
+        book_sql::Outcome outcome;
+    };
+    // A ply to write: the move and the keys of the position before it.
+    struct TakenPly {
+        BookKey key, mirrorKey;
+        unsigned move;
+    };
+    // Enters the keys' positions; those to read from the book go to m_unread. Keys of the upper
+    // half that SQLite stores as one value share a position.
+    void EnterPositions(const TakenPly* plies, std::size_t count);
+    // Reads the rows of m_unread's positions, in the order of their keys.
+    void ReadUnread();
     void ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int count);
-    // The position of a key ReadPositions entered.
+    void Fold(const TakenGame& game);
+    // The position of a key EnterPositions entered.
     std::uint32_t PositionOf(BookKey key) const;
     std::uint32_t FindStoredAlike(BookKey key);
     void EnterUpperKey(BookKey key);
-    void ForgetUpperKey(BookKey key);
     double StoredValue(BookKey key);
-    void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
+    void AddPly(const TakenPly& ply, const AddGameOptions& options, book_sql::Outcome outcome);
     void Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
                 book_sql::Outcome outcome);
     void Append(std::uint32_t position, BookKey key, unsigned move, const AddGameOptions& options,
@@ -94,6 +111,10 @@ private:
 
     SqliteDb& m_db;
     bool m_flipped;
+    std::vector<TakenGame> m_games;
+    std::vector<TakenPly> m_plies;
+    std::size_t m_pliesEntered = 0;                           // m_plies whose positions are entered
+    std::vector<std::pair<BookKey, std::uint32_t>> m_unread;  // keys to read, with their positions
     std::vector<Row> m_rows;
     std::vector<Position> m_positions;
     BookKeyTable m_positionOfKey;

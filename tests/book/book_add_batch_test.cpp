@@ -59,6 +59,21 @@ protected:
         slot.Open(m_bookPath.string());
         ASSERT_TRUE(slot.IsOpen());
     }
+    // Stores a page cache of `pages` pages in the book's file, runs `sql` on it, and opens it
+    // again, checked.
+    void ReopenWithCacheOf(int pages, const std::string& sql = "") {
+        RunSqlite3(m_bookPath, "PRAGMA default_cache_size = " + std::to_string(pages) + ";" + sql);
+        slot.Close();
+        slot.Open(m_bookPath.string());
+        ASSERT_TRUE(slot.IsOpen());
+        ASSERT_TRUE(slot.Check()->Sound());
+    }
+    // Both sides of every real game, then a commit.
+    static void AddAllGames(BookAddBatch& batch) {
+        for (const RecordedLine& game : BatchRealGames())
+            for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(game.View(), red, 1, 200, BatchOptions(), 1));
+        ASSERT_TRUE(batch.Finish());
+    }
 
     CBookSlot other;
 };
@@ -316,36 +331,43 @@ TEST_F(BookAddBatchTest, AcrossCommitsTheRowsWrittenBeforeAreFound) {
 // ends the connection holds no more than the book's own cache again and the file keeps its
 // stored size.
 TEST_F(BookAddBatchTest, ABatchKeepsItsPagesInMemoryAfterItsFirstCommitAndGivesThemBackAtItsEnd) {
-    RunSqlite3(m_bookPath, "PRAGMA default_cache_size = 100;");
-    slot.Close();
-    slot.Open(m_bookPath.string());
-    ASSERT_TRUE(slot.IsOpen());
-    ASSERT_TRUE(slot.Check()->Sound());
-    const auto& games = BatchRealGames();
+    ReopenWithCacheOf(100);
     const std::int64_t before = sqlite3_memory_used();
     constexpr std::int64_t kMiB = 1024 * 1024;
     {
         BookAddBatch batch(slot);
-        auto addAll = [&] {
-            for (size_t g = 0; g < games.size(); ++g)
-                for (int red : {1, 0}) ASSERT_TRUE(batch.AddGame(games[g].View(), red, 1, 200, BatchOptions(), 1));
-            ASSERT_TRUE(batch.Finish());
-        };
-        addAll();
-        // One commit keeps to the book's own cache.
+        AddAllGames(batch);
+        // One commit into a book found empty keeps to the book's own cache.
         EXPECT_LT(sqlite3_memory_used() - before, kMiB);
         // The rows of 1,125 games fill some 2,000 pages: ten times the book's own cache. The second
         // commit reads and changes them all again.
-        addAll();
+        AddAllGames(batch);
         EXPECT_GT(sqlite3_memory_used() - before, 4 * kMiB);
     }
     EXPECT_LT(sqlite3_memory_used() - before, kMiB);
     EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA default_cache_size;"), "100\n");
     EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA integrity_check;"), "ok\n");
     // Look-ups and writes after the batch go on as usual.
-    EXPECT_TRUE(slot.AddGame(games[0].View(), 1, 1, 60, BatchOptions(), 1));
+    EXPECT_TRUE(slot.AddGame(BatchRealGames()[0].View(), 1, 1, 60, BatchOptions(), 1));
     BookMove rows[kMaxBookRows];
-    EXPECT_GT(slot.QueryMoves(games[0].keys[0], rows), 0);
+    EXPECT_GT(slot.QueryMoves(BatchRealGames()[0].keys[0], rows), 0);
+}
+
+// A commit that looks up more positions than the book's own cache holds pages (here 200 pages of
+// 4 KB) lets the cache grow before it reads them, so that the pages the reads and the writes
+// share stay in memory: the 1,125 games' new rows alone fill some 1,300 pages.
+TEST_F(BookAddBatchTest, ACommitThatLooksUpMorePositionsThanTheCacheHoldsKeepsItsPages) {
+    ReopenWithCacheOf(200, kOneStoredRow);
+    const std::int64_t before = sqlite3_memory_used();
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    {
+        BookAddBatch batch(slot);
+        AddAllGames(batch);
+        EXPECT_GT(sqlite3_memory_used() - before, 4 * kMiB);
+    }
+    EXPECT_LT(sqlite3_memory_used() - before, kMiB);
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA default_cache_size;"), "200\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA integrity_check;"), "ok\n");
 }
 
 // A closed book takes nothing and opens no transaction.
