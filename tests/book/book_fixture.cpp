@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "base/program_folder.h"
 #include "book/book_file.h"
 
 BookMove BookRow(unsigned move, int score, int win, int draws, int lost, int valid, const std::string& memo) {
@@ -44,6 +45,8 @@ void BookFileTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
+    // The check's verdicts are kept in the program folder: this test's own, not the build's.
+    SetProgramFolder(m_folder.string());
     m_bookPath = m_folder / "test.vyn";
     ASSERT_TRUE(CreateBookFile(m_bookPath.string()));
     slot.Open(m_bookPath.string());
@@ -52,6 +55,7 @@ void BookFileTest::SetUp() {
 
 void BookFileTest::TearDown() {
     slot.Close();
+    SetProgramFolder("");
     std::filesystem::remove_all(m_folder);
 }
 
