@@ -365,11 +365,11 @@ std::string CodeOnly(const std::string& source) {
 }
 
 // The message and command names (UM_, ID_, WM_) a source's code spells that the two headers do not
-// define, and the headers' names it defines again: as a macro, or followed by "=" or "{" (an
-// enumerator, a constant of any type).
+// define, and the headers' names it defines again: as a macro, or followed by "=", "{" or "(" (an
+// enumerator, a constant of any type; a number is never called, so "(" after one starts its value).
 std::vector<std::string> StrayNames(const std::string& code, const std::set<std::string>& named) {
     const std::regex name(R"(\b(?:UM|ID|WM)_\w+)");
-    const std::regex definedAgain(R"(^\s*(?:=[^=]|\{))");
+    const std::regex definedAgain(R"(^\s*(?:=[^=]|\{|\())");
     const std::regex macro(R"(#\s*define\s+$)");
     std::vector<std::string> stray;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), name); it != std::sregex_iterator(); ++it) {
@@ -407,6 +407,7 @@ TEST(CommandIdsTest, EverySpellingOfAStrayNameIsFound) {
         {"constexpr std::uint16_t UM_EXTRA{1100};", {"UM_EXTRA"}},
         {"#define ID_FILE_NEW 57600", {"ID_FILE_NEW"}},
         {"constexpr int ID_FILE_NEW = 57600;", {"ID_FILE_NEW"}},
+        {"const unsigned ID_FILE_NEW(57600);", {"ID_FILE_NEW"}},
         {"enum { UM_HISMOVE_SHOW = 1725, UM_HISMOVE_ADD{1729} };", {"UM_HISMOVE_SHOW", "UM_HISMOVE_ADD"}},
         {"bus.Send(view, UM_HISMOVE_SHOW, 0, ply);\nif (id == ID_FILE_NEW || id != ID_FILE_OPEN) {}", {}},
         {"switch (id) {\n    case ID_FILE_NEW:\n        break;\n}\nconst unsigned ids[] = {ID_FILE_NEW, ID_FILE_OPEN};",
