@@ -30,9 +30,13 @@ FOLDER = re.compile(r"`([a-z_]+(?:/[a-z_]+)*)/`")
 QT_GLUE = "platform/qt"
 WINDOWS = "ui"
 OTHER_PROGRAM = "vyn"
+# Either spelling of an include: <...> or "..." (a quoted name not found beside the file is looked
+# for where <...> looks).
 SYSTEM_HEADER = re.compile(
-    r'#\s*include\s*<(fcntl|unistd|dlfcn|sqlite3|iconv|poll|termios|dirent|netdb|spawn|sched|pthread|signal|time)\.h>'
-    r'|#\s*include\s*<(sys|netinet|arpa|curl|X11|unicode)/')
+    r'#\s*include\s*[<"](fcntl|unistd|dlfcn|sqlite3|iconv|poll|termios|dirent|netdb|spawn|sched|pthread|signal|'
+    r'semaphore|time)\.h[>"]'
+    r'|#\s*include\s*[<"]csignal[>"]'
+    r'|#\s*include\s*[<"](sys|netinet|arpa|curl|X11|unicode|linux)/')
 LINK = re.compile(r"target_link_libraries\((\w+)\s+([^)]*)\)", re.S)
 # Headers that need no library: a library below may be included without linking it.
 HEADER_ONLY = {"platform/format_text.h"}
