@@ -13,6 +13,7 @@
 #include "engine/engine_output.h"
 #include "online/yt_session.h"
 #include "platform/format_text.h"
+#include "platform/timings.h"
 #include "platform/window_messages.h"
 #include "play/verdict_texts.h"
 
@@ -578,8 +579,12 @@ void ControlThread::PonderHit(const PendingMove& pending) {
     } else {
         g_nCtrlState = kStatePonderHit;
         ctrl.m_nStopMove = 0;
-        for (int round = 0; round < 101 && g_nBestMoveSide == 0; ++round) {
-            Sleep(10);
+        // When no line of the engine has been read in this pass, "ponderhit" waits a while for
+        // one; the wait looks again every 10 ms.
+        const int waitMs = platform::programTimings().wait.ponderHitWaitMs;
+        constexpr int kLookAgainMs = 10;
+        for (int waited = 0; waited < waitMs && g_nBestMoveSide == 0; waited += kLookAgainMs) {
+            Sleep(kLookAgainMs);
             platform::PumpMessagesWait(0);
         }
         // As with "go", the clock starts before the line leaves.

@@ -90,7 +90,7 @@ void CEngineCtrl::WriteLine(const std::string& command, bool paced) {
     if (text == "stop") ++m_stopsWritten[p];
     if (m_bLog) WriteLog(text, LOG_SENT);
     if (m_pipes[p].WriteLine(text)) {
-        if (paced) Wait(1);
+        if (paced) Wait(engine::engineTimings().linePaceMs);
     } else {
         // The engine cannot be written to: the next read on this side reports it as lost.
         ClosePipe(m_pipes[p]);
@@ -278,7 +278,7 @@ void CEngineCtrl::WriteEngineRaw(const std::string& text) {
     if (g_bQuit || g_nCtrlState == kStateQuit || text.empty()) return;
     // A failed write is left to the identification's time limits.
     m_probePipe.WriteLine(text);
-    Wait(1);
+    Wait(engine::engineTimings().linePaceMs);
 }
 
 int CEngineCtrl::ReadEngineRaw(std::string& line) {

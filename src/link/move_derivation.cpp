@@ -8,6 +8,7 @@
 #include "link/platform_identification.h"
 #include "platform/messages.h"
 #include "platform/ticks.h"
+#include "platform/timings.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool LinkPoll::MoveShownComplete(const LinkBoard& now, int to) {
         MoveConfirmed(m_parts.windows, platformCode, g_connScheme.Get().scheme, g_hwndLinkTarget, to, g_nLinkSide);
     if (!confirmed || !*confirmed) return false;
     if (!ConfirmationWaitsForStillBoard(platformCode)) return true;
-    for (int round = 0; round < 20; ++round) platform::PumpMessagesWait(10);
+    platform::PumpMessagesWait(platform::programTimings().linkInput.stillBoardMs);
     LinkBoard again{};
     int side = 2;
     if (m_parts.read(again, side) != ReadStatus::Read || again != now) return false;

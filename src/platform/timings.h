@@ -36,6 +36,9 @@ struct EngineTimings {
     // An identification ends after this long in all, however much the engine says meanwhile: as
     // long as the silent polls that end a load take.
     int identifyLimitMs = 33000;
+    // A pause after each line written to an engine (a search's position and banned moves
+    // excepted) and after each line an identification writes.
+    int linePaceMs = 1;
     // Reading what an engine still has to say.
     int drainWaitMs = 100;   // before and between the drain reads
     int drainRounds = 100;   // drain reads at most
@@ -69,6 +72,9 @@ struct WaitTimings {
     // lines it prints meanwhile: as long as the empty polls take at the program's values.
     int drainGiveUpMs = 120000;
     int quitDrainMs = 200;  // while the program quits, a drain waits this long at most
+    // A hit on the ponder move: when no line of the engine has been read in the control thread's
+    // pass, "ponderhit" waits this long at most for one.
+    int ponderHitWaitMs = 1010;
     // The control thread's pause between two passes; a request the user waits on ends it early.
     int passPeriodMs = 10;
 };
@@ -82,8 +88,8 @@ struct RecognitionTimings {
 
 // The screen link's move input: the pause before the other board is read to see the move, the
 // pause between further readings, and the least time between the end of a tick and an entered
-// move. The input sequences' own pauses (10 to 100 ms, fixed per sequence) are scaled by
-// inputPausePercent.
+// move. The input sequences' own pauses (10 to 300 ms, fixed per sequence: clicks, presses,
+// answers to the other program's dialogs) are scaled by inputPausePercent.
 struct LinkInputTimings {
     int verifyFirstMs = 30;
     int verifyNextMs = 20;
@@ -92,6 +98,9 @@ struct LinkInputTimings {
     // How long the poll may go without seeing the other board (covered, minimised) before the
     // user is told: long enough for a window dragged across it or a redraw.
     int outOfSightMs = 3000;
+    // Clients that mark a finished move while it may still be under way: how long the board must
+    // then stay still before the move is taken.
+    int stillBoardMs = 200;
 };
 
 // The platform session: connecting, waiting for the server, and the pauses between its lines.

@@ -6,6 +6,7 @@
 #include "core/chess_game.h"
 #include "core/notation.h"
 #include "platform/blocking_socket.h"
+#include "platform/timings.h"
 
 namespace play {
 
@@ -61,7 +62,7 @@ std::string LanGameOverLine(int result) { return "gameover 0 " + std::to_string(
 
 bool SendLanLine(platform::BlockingSocket& socket, const std::string& line, std::string* error) {
     try {
-        socket.Send(line, 300);
+        socket.Send(line, platform::programTimings().lan.sendTimeoutS);
         return true;
     } catch (const platform::BlockingSocketException& e) {
         if (error != nullptr) *error = e.GetErrorMessage();

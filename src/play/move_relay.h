@@ -37,7 +37,7 @@ std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, in
 std::string LanMoveLine(MOVE move);
 std::string LanGameOverLine(int result);
 
-// Sends one line to the LAN peer (300-second time-out). A failure is caught here: the move
+// Sends one line to the LAN peer (the LAN timings' send time-out). A failure is caught here: the move
 // stays played, and the caller reports the text in *error to the LAN log. False on failure.
 bool SendLanLine(platform::BlockingSocket& socket, const std::string& line, std::string* error);
 

@@ -33,7 +33,10 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(e.loadSettleMs, 100);
     EXPECT_EQ(e.lineRetryMs, 10);
     EXPECT_EQ(e.lineRetries, 11);
+    EXPECT_EQ(e.linePaceMs, 1);
     EXPECT_EQ(e.leftoverLines, 2000);
+    EXPECT_EQ(e.readyWaitMs, 10000);
+    EXPECT_EQ(e.quitWaitMs, 1000);
     EXPECT_TRUE(e.lowPriority);
 
     const WaitTimings& w = t.wait;
@@ -47,6 +50,7 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(w.pollsBeforeGiveUp, 12000);
     EXPECT_EQ(w.drainGiveUpMs, 120000);
     EXPECT_EQ(w.quitDrainMs, 200);
+    EXPECT_EQ(w.ponderHitWaitMs, 1010);
     EXPECT_EQ(w.passPeriodMs, 10);
     const RecognitionTimings r;
     EXPECT_EQ(r.templateSettleMs, 10);
@@ -57,6 +61,7 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(l.entryGapMs, 10);
     EXPECT_EQ(l.inputPausePercent, 100);
     EXPECT_EQ(l.outOfSightMs, 3000);
+    EXPECT_EQ(l.stillBoardMs, 200);
 
     const OnlineTimings& o = t.online;
     EXPECT_EQ(o.waitPassMs, 10);
