@@ -1,7 +1,7 @@
 #include "link/link_probes.h"
 
+#include "link/input_pause.h"
 #include "link/link_state.h"
-#include "platform/ticks.h"
 
 namespace {
 
@@ -58,18 +58,16 @@ ScreenPoint DrawnCell(int square, int bottomSide) {
     return {index % 9, index / 9};
 }
 
-void Pause(unsigned ms) { platform::SleepMs(ms); }
-
 // A click sequence: the pointer brought over the button from a little to its left, then pressed.
 void ApproachAndClick(platform::WindowSystem& windows, platform::WindowHandle window, ScreenPoint at) {
     windows.SendMouse(window, MouseAction::Move, {at.x - 5, at.y});
-    Pause(20);
+    InputPause(20);
     windows.SendMouse(window, MouseAction::Move, at);
-    Pause(100);
+    InputPause(100);
     windows.SendMouse(window, MouseAction::Press, at);
-    Pause(20);
+    InputPause(20);
     windows.SendMouse(window, MouseAction::Release, at);
-    Pause(20);
+    InputPause(20);
 }
 
 bool RefuseBoke(platform::WindowSystem& windows, const ConnScheme& s, platform::WindowHandle target) {
@@ -80,7 +78,7 @@ bool RefuseBoke(platform::WindowSystem& windows, const ConnScheme& s, platform::
     }
     windows.SendMouse(target, MouseAction::Press, {left, top});
     windows.SendMouse(target, MouseAction::Release, {left, top});
-    Pause(100);
+    InputPause(100);
     return true;
 }
 
@@ -110,10 +108,10 @@ bool RefuseSina(platform::WindowSystem& windows, const ConnScheme& s, platform::
     const ScreenPoint at{left + width, top + height};
     windows.SendMouse(board, MouseAction::Move, at);
     windows.SendMouse(board, MouseAction::Press, at);
-    Pause(20);
+    InputPause(20);
     windows.SendMouse(board, MouseAction::Release, at);
-    Pause(10);
-    Pause(100);
+    InputPause(10);
+    InputPause(100);
     return true;
 }
 

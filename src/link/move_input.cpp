@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/shared_words.h"
+#include "link/input_pause.h"
 #include "link/platform_identification.h"
 #include "platform/ticks.h"
 #include "platform/timings.h"
@@ -20,11 +21,6 @@ ScreenPoint ClientPoint(platform::WindowSystem& windows, platform::WindowHandle 
     const auto geometry = windows.Geometry(window);
     if (!geometry) return {Low16(screen.x), Low16(screen.y)};
     return {Low16(screen.x - geometry->left), Low16(screen.y - geometry->top)};
-}
-
-void PauseMs(int ms) {
-    const int scaled = ms * platform::programTimings().linkInput.inputPausePercent / 100;
-    if (scaled > 0) platform::SleepMs(static_cast<unsigned>(scaled));
 }
 
 }  // namespace
@@ -108,7 +104,7 @@ void MoveInput::Enter(ScreenPoint from, ScreenPoint to) {
         ChooseInputSequence(g_bMove != 0, g_nMoveStyle, g_nLinkInputCode, g_hwndLinkBoard != 0);
     const Points points{from, to, ClientPoint(m_windows, receiver, from), ClientPoint(m_windows, receiver, to)};
     Run(chosen.sequence, receiver, points);
-    PauseMs(chosen.finalPauseMs);
+    InputPause(chosen.finalPauseMs);
     Verify();
 }
 
@@ -118,7 +114,7 @@ void MoveInput::Run(InputSequence sequence, platform::WindowHandle receiver, con
     using S = InputSequence;
     auto event = [&](MouseAction action, ScreenPoint at, int pauseMs = 0) {
         m_windows.SendMouse(receiver, action, at);
-        PauseMs(pauseMs);
+        InputPause(pauseMs);
     };
     switch (sequence) {
         case S::None:
@@ -157,7 +153,7 @@ void MoveInput::Run(InputSequence sequence, platform::WindowHandle receiver, con
         case S::RemoteClicks:
             for (ScreenPoint at : {p.fromAt, p.toAt}) {
                 if (m_remoteClick) m_remoteClick(at);
-                PauseMs(20);
+                InputPause(20);
                 event(MouseAction::Release, at);
             }
             return;
@@ -198,7 +194,7 @@ void MoveInput::Synthesised(InputSequence sequence, ScreenPoint from, ScreenPoin
     const bool slow = sequence == S::InputClickSlow || sequence == S::InputDragSlow;
     auto input = [&](MouseAction action, ScreenPoint at, int slowPauseMs) {
         m_windows.InputMouse(action, at);
-        if (slow) PauseMs(slowPauseMs);
+        if (slow) InputPause(slowPauseMs);
     };
     if (sequence == S::InputDrag || sequence == S::InputDragSlow) {
         input(MouseAction::Move, from, 100);

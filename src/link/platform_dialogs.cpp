@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ticks.h"
+#include "link/input_pause.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ bool PlatformDialogs::PressStart(WindowHandle target, bool lianzhong) {
         if (!IsClientNotice(m_windows.Title(dialog))) continue;
         const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
         if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
-            platform::SleepMs(100);
+            InputPause(100);
             answered = true;
         }
     }
@@ -116,7 +116,7 @@ bool PlatformDialogs::PressStart(WindowHandle target, bool lianzhong) {
     m_windows.SendMouse(start, MouseAction::Press, {29, 13});
     m_windows.SendMouse(start, MouseAction::Release, {29, 13});
     if (saved) m_windows.MovePointer(*saved);
-    platform::SleepMs(100);
+    InputPause(100);
     m_startPending = false;
     return true;
 }
@@ -127,12 +127,12 @@ void PlatformDialogs::AnswerDialog(WindowHandle dialog, int platformCode, bool l
         const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
         if (buttons.size() == 1) {
             Click(buttons.front().window);
-            platform::SleepMs(300);
+            InputPause(300);
             m_startPending = true;
         } else if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
-            platform::SleepMs(100);
+            InputPause(100);
         } else if (buttons.size() == 2 && ClickFirstWith(buttons, kNo)) {
-            platform::SleepMs(100);
+            InputPause(100);
         }
     } else if (notice) {
         m_windows.Close(dialog);
