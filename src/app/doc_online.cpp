@@ -14,6 +14,7 @@
 #include "online/platform_send.h"
 #include "platform/child_process.h"
 #include "platform/codepage.h"
+#include "platform/local_time.h"
 #include "platform/window_messages.h"
 
 #include <ctime>
@@ -86,9 +87,7 @@ void CChessDoc::OnToggleCountdownOverlay() {
 // which may still be playing into it when the result arrives on the session thread.
 std::string CChessDoc::SaveOnlineGame(int outcome) {
     const std::unique_ptr<CChessGame> game = online::g_netGame.Copy();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalCalendarTime(std::time(nullptr));
     std::string path =
         online::SaveOnlineGame(*game, outcome, online::CurrentGameInfo(), ProgramFolder() + "MXQGAME/", local);
     std::lock_guard lock(m_onlineSavedLock);

@@ -11,6 +11,7 @@
 #include "engine/engine_log.h"
 #include "engine/offered_options.h"
 #include "engine/option_command.h"
+#include "platform/local_time.h"
 #include "platform/window_messages.h"
 
 #include <strings.h>
@@ -274,12 +275,7 @@ void EngineWait::StartPondering() {
 
 void EngineWait::LogAnswer() {
     if (!m_ctrl.m_bLog) return;
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%y/%m/%d %H:%M:%S", &local);
-    std::string text = "\r\n" + std::string(stamp);
+    std::string text = "\r\n" + platform::LocalTime("%y/%m/%d %H:%M:%S", std::time(nullptr));
     for (int v : {g_nCtrlState.load(), g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(),
                   g_nOnlineSide.load(), m_ctrl.m_bPonder.load(), m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
         text += "," + std::to_string(v);

@@ -13,6 +13,7 @@
 #include "core/records/record_play.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -192,14 +193,7 @@ std::string TitleLine(const CChessRecord& record) {
     return red + "(" + redTitle + ")-" + word + "-" + black + "(" + blackTitle + ")";
 }
 
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    return buffer;
-}
+std::string TodayText() { return platform::LocalTime("%Y-%m-%d", std::time(nullptr)); }
 
 std::string BoardCells(const int pieceSquare[48]) {
     std::string cells(kBoardCells, '0');
