@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/free_memory.h"
 #include "vyn/engine/exceptions.h"
 
 namespace vyn {
@@ -147,10 +148,7 @@ uint64_t TVDBMemoryManager::GetMemoryBufferSize(const void* pointer) const {
 }
 
 uint64_t TVDBMemoryManager::GetFreeMemorySize() {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    m_availablePhysicalMemory =
-        pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+    m_availablePhysicalMemory = platform::FreePhysicalMemoryBytes();
     if (m_limit != 0 && m_limit < m_availablePhysicalMemory) return m_limit;
     return m_availablePhysicalMemory;
 }
