@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "league/league_files.h"
 #include "platform/file_names.h"
 #include "platform/qt/desktop_opener.h"
+#include "platform/qt/detached_command.h"
 #include "platform/qt/gbk_qstring.h"
 
 using platform::GbkToQString;
@@ -52,7 +52,7 @@ std::vector<QIcon> LoadTreeIcons() {
 
 void OpenReportOnDesktop(const std::string& gbkPath) { platform::OpenOnDesktop(gbkPath); }
 
-void ShutDownComputer() { QProcess::startDetached("shutdown", {"-h", "+1"}); }
+void ShutDownComputer() { platform::StartDetached({"shutdown", "-h", "+1"}); }
 
 CChessMatchBar::CChessMatchBar(league::LeagueRunner& runner, std::function<void(const std::string&)> openDocument,
                                QWidget* parent)
