@@ -2,11 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 
 #include "platform/prompter.h"
+#include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
 #include "ui_main_form.h"
 #include "vyn/components/component.h"
@@ -19,8 +18,6 @@ std::optional<QString> AskForSourceFile(QWidget* parent, const QString& initialF
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
-
-void OpenFolderInShell(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 // The database components' questions and notices (a book to repair or convert on opening, what
 // the repair did) in message boxes under the program's name.
@@ -43,7 +40,10 @@ bool ShowComponentPrompt(vyn::TPromptKind kind, const std::string& text) {
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QWidget(parent), ChooseSourceFile(AskForSourceFile), OpenFolder(OpenFolderInShell), m_ui(new Ui::TMainForm) {
+    : QWidget(parent),
+      ChooseSourceFile(AskForSourceFile),
+      OpenFolder(platform::OpenOnDesktop),
+      m_ui(new Ui::TMainForm) {
     m_ui->setupUi(this);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
@@ -95,7 +95,7 @@ void TMainForm::Button2Click() {
 
 void TMainForm::Button3Click() {
     const std::string folder = vyn::SourceFolderOf(platform::QStringToGbk(m_ui->Edit1->text()));
-    if (!folder.empty()) OpenFolder(platform::GbkToQString(folder));
+    if (!folder.empty()) OpenFolder(folder);
 }
 
 void TMainForm::SetCaption(const std::string& gbk) { setWindowTitle(platform::GbkToQString(gbk)); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "vyn/app/book_conversion.h"
 
@@ -23,10 +24,10 @@ public:
     void Button2Click();
     void Button3Click();
 
-    // The file-open dialog (filter "开局库文件|*.vyn") and the shell's folder opening; tests put
-    // their own in place.
+    // The file-open dialog (filter "开局库文件|*.vyn") and the desktop's opening of a folder (a GBK
+    // path); tests put their own in place.
     std::function<std::optional<QString>(QWidget*, const QString& initialFile)> ChooseSourceFile;
-    std::function<void(const QString& folder)> OpenFolder;
+    std::function<void(const std::string& gbkFolder)> OpenFolder;
 
 protected:
     // The window stays while a conversion runs: the conversion holds it as its view.

@@ -53,7 +53,7 @@ TEST(ConverterForm, StartsAsItIsDescribed) {
     EXPECT_EQ(Child<QPushButton>(form, "Button1")->geometry(), QRect(152, 112, 75, 25));
     // With a bare file name there is no folder to open.
     bool opened = false;
-    form.OpenFolder = [&](const QString&) { opened = true; };
+    form.OpenFolder = [&](const std::string&) { opened = true; };
     Child<QPushButton>(form, "Button3")->click();
     EXPECT_FALSE(opened);
 }
@@ -69,8 +69,8 @@ TEST(ConverterForm, ConvertsTheChosenBook) {
         offered = initial;
         return QString::fromStdString(source);
     };
-    QString openedFolder;
-    form.OpenFolder = [&](const QString& path) { openedFolder = path; };
+    std::string openedFolder;
+    form.OpenFolder = [&](const std::string& gbkPath) { openedFolder = gbkPath; };
 
     Child<QPushButton>(form, "Button2")->click();
     EXPECT_EQ(offered, "gorse.vyn");
@@ -78,7 +78,7 @@ TEST(ConverterForm, ConvertsTheChosenBook) {
     EXPECT_EQ(Child<QLineEdit>(form, "Edit2")->text().toStdString(), folder.File("main.bin"));
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("开局库转换"));
     Child<QPushButton>(form, "Button3")->click();
-    EXPECT_EQ(openedFolder.toStdString(), fs::path(source).parent_path().string() + "/");
+    EXPECT_EQ(openedFolder, fs::path(source).parent_path().string() + "/");
 
     Child<QPushButton>(form, "Button1")->click();
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("转换完成"));
