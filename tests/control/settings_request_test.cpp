@@ -35,7 +35,7 @@ protected:
     void AwaitAllRead(int side) {
         CEngineCtrl& ctrl = doc->Ctrl();
         ctrl.m_nCmdSide = side;
-        ctrl.WriteCommand("isready");
+        ctrl.SendCommand("isready");
         std::string line;
         ASSERT_TRUE(PumpUntil([&] { return ctrl.ReadLine(line) && line == "readyok"; }, kEngineHang)) << side;
     }
