@@ -27,6 +27,18 @@ protected:
             return g_nSettingsRequest == 0 && Commands(frame, platform::ID_THREADS_HASH_CHANGED) == before + 1;
         }));
     }
+    // Waits until the side's engine has read every line sent to it so far. A load writes its
+    // last option lines and returns; the engine reads and records them in its own time, on a
+    // busy machine after the test has counted its lines. The engine answers an "isready" only
+    // after the lines before it. The test thread owns the engines: the control thread is not
+    // running yet.
+    void AwaitAllRead(int side) {
+        CEngineCtrl& ctrl = doc->Ctrl();
+        ctrl.m_nCmdSide = side;
+        ctrl.SendCommand("isready");
+        std::string line;
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.ReadLine(line) && line == "readyok"; }, kEngineHang)) << side;
+    }
     static Lines ReceivedSince(const std::string& path, std::size_t count) {
         const Lines got = TestFolder::received(path);
         return Lines(got.begin() + static_cast<std::ptrdiff_t>(std::min(count, got.size())), got.end());
@@ -45,6 +57,9 @@ TEST_F(SettingsRequest, TheEnginesHearBookRuleAndEngineOptionsInTurn) {
     const std::string red = Fake("");
     Load(SIDE_BLACK, black, PROTOCOL_UCCI);
     Load(SIDE_RED, red);
+    // The red load told both engines the threads and hash in force.
+    ASSERT_NO_FATAL_FAILURE(AwaitAllRead(SIDE_BLACK));
+    ASSERT_NO_FATAL_FAILURE(AwaitAllRead(SIDE_RED));
     const std::size_t blackBefore = TestFolder::received(black).size();
     const std::size_t redBefore = TestFolder::received(red).size();
 

@@ -160,6 +160,56 @@ bool IsMaximised(const XvfbDisplay& x, Window window) {
            x.HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+// Asks a program whether it still runs, as a window manager does (_NET_WM_PING): the program
+// answers when it comes to the question in its queue of events, after the events before it. On a
+// connection of its own, which hears the answers the program sends to the root window (Qt sends
+// them to those that hear the root's own changes, the standard to those that hear its children's:
+// both are heard).
+class Ping {
+public:
+    explicit Ping(const XvfbDisplay& x) : m_display(XOpenDisplay(x.Name().c_str())) {
+        if (m_display)
+            XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask | SubstructureNotifyMask);
+    }
+    ~Ping() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    Ping(const Ping&) = delete;
+    Ping& operator=(const Ping&) = delete;
+
+    // Whether the program of the window answers: it has taken every event the window had before.
+    bool Answered(Window window) {
+        if (!m_display) return false;
+        const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+        const long asked = ++m_asked;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = asked;  // the time's place: the answer carries it back
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+        return XvfbDisplay::WaitFor([&] {
+            while (XPending(m_display)) {
+                XEvent answer;
+                XNextEvent(m_display, &answer);
+                if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                    static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == asked)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    Display* m_display;
+    long m_asked = 0;
+};
+
 std::string Text(const std::optional<SavedPlace>& place) {
     return place ? Text(place->normalFrame) + (place->maximised ? " maximised" : " normal") : "none";
 }
@@ -218,15 +268,20 @@ protected:
     }
 
     // Asks the window manager to maximise the window or to give it its normal size back, and
-    // waits until it holds that state at `frame`. The state is set before the frame changes, so
-    // the program has the state's news in its queue before anything the test sends afterwards (a
-    // close). A window that comes back maximised asks the window manager for that state itself;
-    // on a loaded machine that request can arrive after ours and undo it, so ours is made again
-    // after a while, as a user clicks the button again when the first click did nothing.
+    // waits until it holds that state at `frame` and the program has taken the news of it. A
+    // window that comes back maximised asks the window manager for that state itself; on a loaded
+    // machine that request can arrive after ours and undo it, so ours is made again after a
+    // while, as a user clicks the button again when the first click did nothing.
+    // A program that reads its events late and finds the news of two states in its queue never
+    // stands in the first: Qt drops a frame change that a later one supersedes, and reads the
+    // state as it is when it comes to the news. A window given its normal size back and at once
+    // maximised again would never have stood at its normal size in the program, and the test
+    // clicks far faster than a user: it goes on only once the program has caught up.
     bool MakeState(Window main, bool maximised, const QRect& frame) {
         auto nextAsk = std::chrono::steady_clock::now();
+        auto holds = [&] { return IsMaximised(x, main) == maximised && FrameOf(x, main) == frame; };
         return XvfbDisplay::WaitFor([&] {
-            if (IsMaximised(x, main) == maximised && FrameOf(x, main) == frame) return true;
+            if (holds() && ping.Answered(main) && holds()) return true;
             if (std::chrono::steady_clock::now() >= nextAsk) {
                 SetMaximised(x, main, maximised);
                 nextAsk = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -243,6 +298,7 @@ protected:
 
     const QRect screen;
     XvfbDisplay x;
+    Ping ping{x};
     std::optional<Openbox> m_openbox;
     TempFolder folder;
 };
