@@ -5,6 +5,7 @@
 #include "base/shared_words.h"
 #include "book/cloud_submit.h"
 #include "control/engine_wait.h"
+#include "core/ascii_case.h"
 #include "core/engine_lines.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -13,8 +14,6 @@
 #include "engine/option_command.h"
 #include "platform/local_time.h"
 #include "platform/window_messages.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +29,7 @@ namespace {
 constexpr const char* kNoMoveWords[] = {"null", "none", "(none)", "0000", "a1a1"};
 
 bool WordAt(const std::string& line, std::size_t at, const char* word) {
-    std::size_t n = std::char_traits<char>::length(word);
-    return at + n <= line.size() && strncasecmp(line.c_str() + at, word, n) == 0;
+    return at <= line.size() && StartsWithNoCase(std::string_view(line).substr(at), word);
 }
 
 // The answers that name no move on purpose (see AnswerSpecial).

@@ -4,13 +4,12 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "core/ascii_case.h"
 #include "core/engine_lines.h"
 #include "core/notation.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
 #include "platform/window_messages.h"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -84,7 +83,7 @@ void EngineWait::InterpretLine(const std::string& line) {
         Pump(0);
         return;
     }
-    if (line.size() >= 5 && strncasecmp(line.c_str(), "info ", 5) == 0) {
+    if (StartsWithNoCase(line, "info ")) {
         if (!InterpretInfo(line)) return;
     }
     if (line.find("bestmove") != std::string::npos) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "core/chess_game.h"
 #include "core/move_tables.h"
 #include "core/notation.h"
@@ -70,13 +71,6 @@ bool ParseFen(std::string_view text, ParsedFen& out) {
 std::string_view SkipBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
 }
 
 std::string Placement(const int board[256]) {

@@ -1,11 +1,11 @@
 #include "engine/engine_grid_rows.h"
 
-#include <strings.h>
 #include <cstdint>
 #include <cstdlib>
 
 #include "base/config_databases.h"
 #include "base/db_text.h"
+#include "core/ascii_case.h"
 #include "engine/engine_table_rows.h"
 
 namespace {
@@ -58,12 +58,11 @@ bool PlayerOfRow(const EngineGridRow& row, CPlayer& p) {
     p.m_strName = row.name;
     p.m_strAuthor = row.author;
     // "UCI" is also the start of "UCCI": the longer names are tried first.
-    const char* p3 = row.protocol.c_str();
-    if (strncasecmp(p3, "WINBOARD", 8) == 0)
+    if (StartsWithNoCase(row.protocol, "WINBOARD"))
         p.m_nProtocol = 3;
-    else if (strncasecmp(p3, "UCCI", 4) == 0)
+    else if (StartsWithNoCase(row.protocol, "UCCI"))
         p.m_nProtocol = 2;
-    else if (strncasecmp(p3, "UCI", 3) == 0)
+    else if (StartsWithNoCase(row.protocol, "UCI"))
         p.m_nProtocol = 1;
     else
         p.m_nProtocol = 0;

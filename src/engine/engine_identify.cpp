@@ -3,6 +3,7 @@
 #include "engine/engine_identify.h"
 
 #include "base/shared_words.h"
+#include "core/ascii_case.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
@@ -22,11 +23,6 @@ constexpr const char* kGorseAuthor = "Gorse authors";
 constexpr const char* kGgChessAuthor = "ggChess authors";
 // "佳佳" in GBK: engines of the ggChess family give this in their name.
 constexpr const char* kJiaJia = "佳佳";
-
-bool StartsWithNoCase(const std::string& line, const char* prefix) {
-    std::string head = line.substr(0, std::char_traits<char>::length(prefix));
-    return SameEngineName(head, prefix);
-}
 
 bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace online {
@@ -20,13 +21,6 @@ int NumberAt(std::string_view line, std::size_t position) {
         value = std::min(value * 10 + (line[i] - '0'), 100000000);
     }
     return value;
-}
-
-bool StartsWithNoCase(std::string_view line, std::string_view word) {
-    if (line.size() < word.size()) return false;
-    return std::equal(word.begin(), word.end(), line.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
 }
 
 std::string_view Rest(std::string_view line, std::size_t position) {

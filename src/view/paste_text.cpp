@@ -1,11 +1,11 @@
 #include "view/paste_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "core/ascii_case.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -29,13 +29,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<int> SquareOfDigits(char file, char row) {
     if (!IsDigit(file) || !IsDigit(row) || file > '8') return std::nullopt;
     return (row - '0' + 3) * 16 + (file - '0' + 3);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
 }
 
 // The game's moves go into a history of fixed length.

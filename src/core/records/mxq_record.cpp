@@ -1,12 +1,12 @@
 // MXQ records (the Yitian platform's format): length-prefixed text fields, an optional start
 // board, one field per move and two end markers.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "core/move_comment.h"
 #include "core/records/record.h"
 #include "core/records/record_dates.h"
@@ -36,14 +36,6 @@ bool SplitFields(std::string_view bytes, std::vector<std::string_view>& fields) 
         fields.push_back(bytes.substr(pos, length));
         pos += length;
     }
-    return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view word) {
-    if (text.size() < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
     return true;
 }
 
