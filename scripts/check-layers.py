@@ -34,7 +34,7 @@ OTHER_PROGRAM = "vyn"
 # for where <...> looks).
 SYSTEM_HEADER = re.compile(
     r'#\s*include\s*[<"](fcntl|unistd|dlfcn|sqlite3|iconv|poll|termios|dirent|netdb|spawn|sched|pthread|signal|'
-    r'semaphore|time)\.h[>"]'
+    r'semaphore|strings|time)\.h[>"]'
     r'|#\s*include\s*[<"]csignal[>"]'
     r'|#\s*include\s*[<"](sys|netinet|arpa|curl|X11|unicode|linux)/')
 LINK = re.compile(r"target_link_libraries\((\w+)\s+([^)]*)\)", re.S)
