@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::atomic<int> g_nCountdown{20};
+std::atomic<int> g_nCountdown{kDrawOfferAnswerSeconds};
 
 CountdownDigits CountdownCells(int number) {
     const int shown = std::clamp(number, 0, 99);

@@ -20,3 +20,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
     }
     return true;
 }
+
+std::string LowerAscii(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsGbkLead(text[i]) && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        text[i] = AsciiLower(text[i]);
+    }
+    return text;
+}

@@ -1,5 +1,6 @@
 #include "engine/engine_names.h"
 
+#include "core/ascii_case.h"
 #include "platform/file_names.h"
 
 #include <filesystem>
@@ -20,18 +21,6 @@ std::string CleanEngineName(std::string name) {
     size_t cut = name.find("@@");
     if (cut != std::string::npos && cut > 0) name.resize(cut);
     return name;
-}
-
-std::string LowerAscii(std::string text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 && i + 1 < text.size()) {
-            ++i;
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z') text[i] = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 bool IsGgChessName(const std::string& idName) { return LowerAscii(idName).find("ggchess") != std::string::npos; }

@@ -10,7 +10,6 @@ std::string CleanEngineName(std::string name);
 // Comparison of unique names: ASCII letters without regard to case; the bytes of GBK
 // characters (0x80 and above, lead and trail) are compared as they are.
 bool SameEngineName(std::string_view a, std::string_view b);
-std::string LowerAscii(std::string text);
 // The engine family that takes its own option words: its reported name holds "ggchess".
 bool IsGgChessName(const std::string& idName);
 

@@ -1,6 +1,7 @@
 // Loading an engine for one side of the game and bringing it into a known state.
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "core/ascii_case.h"
 #include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"

@@ -1,5 +1,6 @@
 #include "engine/offered_options.h"
 
+#include "core/ascii_case.h"
 #include "engine/engine_names.h"
 #include "engine/option_command.h"
 #include "engine/player.h"

@@ -1,7 +1,8 @@
 #include "records/record_file_lists.h"
 
+#include "core/ascii_case.h"
+
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using NameTest = std::function<bool(const std::string& extension)>;
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Folders reached through a link are not entered: a link back up the tree would never end.
 void Collect(const fs::path& folder, const NameTest& wanted, bool withSubFolders, FileListing& listing) {
@@ -33,7 +29,7 @@ void Collect(const fs::path& folder, const NameTest& wanted, bool withSubFolders
         if (entry.is_directory(entryError) && !entry.is_symlink(entryError)) {
             subFolders.push_back(entry.path());
         } else if (entry.is_regular_file(entryError) && entry.path().has_extension() &&
-                   wanted(LowerCase(entry.path().extension().string()))) {
+                   wanted(LowerAscii(entry.path().extension().string()))) {
             files.push_back(entry.path());
         }
     }
@@ -55,7 +51,7 @@ FileListing FindRecordFiles(const fs::path& folder) {
 
 FileListing FindConvertibleFiles(const fs::path& folder, std::string_view extension, bool withSubFolders) {
     FileListing listing;
-    const std::string wantedExtension = "." + LowerCase(std::string(extension));
+    const std::string wantedExtension = "." + LowerAscii(std::string(extension));
     const bool webPages = wantedExtension.find("htm") != std::string::npos;
     Collect(
         folder,

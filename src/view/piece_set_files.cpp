@@ -1,10 +1,9 @@
 #include "view/piece_set_files.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "core/ascii_case.h"
 #include "platform/file_names.h"
 
 namespace {
@@ -15,7 +14,7 @@ constexpr const char* kPieceNames[2][14] = {
 };
 
 PictureFormat FormatOf(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    text = LowerAscii(std::move(text));
     if (text == "png") return PictureFormat::Png;
     if (text == "bmp") return PictureFormat::Bmp;
     if (text == "gif") return PictureFormat::Gif;
@@ -45,8 +44,7 @@ int NormalizeBuiltinSetId(int id) { return id >= kFirstBuiltinSetId && id <= kLa
 
 PieceSetFiles FindFolderSet(const std::string& programFolder, const std::string& folder, std::string extension,
                             const FileExists& exists) {
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    extension = LowerAscii(std::move(extension));
     if (extension.size() < 2) return {};
     const std::string prefix = programFolder + "Piece/" + folder + "/";
     // A BMP set that was redrawn as PNG keeps its BMP files beside the new ones.

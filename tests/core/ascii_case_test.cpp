@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,20 @@ TEST(AsciiCase, StartsWithNoCase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(StartsWithNoCase(c.text, c.word), c.starts) << "text \"" << c.text << "\", word \"" << c.word << "\"";
+}
+
+TEST(AsciiCase, LowerAsciiFoldsCapitalsAndLeavesGbkCharactersWhole) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"GAME.PGN", "game.pgn"},
+        {"Bk.Png", "bk.png"},
+        {"@[`{", "@[`{"},
+        // "\xC1\x41" is one GBK character whose trail byte reads as "A": it stays as it is.
+        {"\xC1\x41X.XQF", "\xC1\x41x.xqf"},
+        // A lone byte beyond ASCII at the end has no trail byte to take along.
+        {"NAME\xC4", "name\xC4"},
+        {"", ""},
+    };
+    for (const auto& [text, lower] : cases) EXPECT_EQ(LowerAscii(text), lower) << text;
 }
 
 }  // namespace

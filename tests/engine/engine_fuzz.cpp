@@ -1,4 +1,5 @@
 // Garbled engine output, names and tactics files: nothing may crash, overrun or hang.
+#include "core/ascii_case.h"
 #include "engine/engine_identify.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"

@@ -20,7 +20,7 @@ CountdownOverlay::CountdownOverlay()
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(96 / 255.0);
     resize(80, 60);
-    g_nCountdown = 20;
+    g_nCountdown = kDrawOfferAnswerSeconds;
     platform::MainBus().Attach(*this);
     g_hCountdownWnd = this;
 }

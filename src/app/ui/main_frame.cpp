@@ -324,9 +324,9 @@ bool CMainFrame::OnAltDigit(int digit) {
 void CMainFrame::ShowCountdown() {
     if (m_countdownTimer) killTimer(m_countdownTimer);
     m_countdownTimer = startTimer(1000);
-    g_nCountdown = 20;
+    g_nCountdown = kDrawOfferAnswerSeconds;
     if (!g_hCountdownWnd) return;
-    platform::MainBus().Post(g_hCountdownWnd, platform::UM_COUNTDOWN_SET, 0, 20);
+    platform::MainBus().Post(g_hCountdownWnd, platform::UM_COUNTDOWN_SET, 0, kDrawOfferAnswerSeconds);
     if (g_bTopMost) setWindowFlag(Qt::WindowStaysOnTopHint, false);
     g_hCountdownWnd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     PlaceOverlays();

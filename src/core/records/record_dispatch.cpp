@@ -1,8 +1,8 @@
 // Choosing the reader or writer of a record file by its name, and the file-level entry points.
-#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "core/ascii_case.h"
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
 #include "core/records/record_file.h"
@@ -38,8 +38,7 @@ const FormatExtension* FormatOfExtension(std::string_view extension) {
 
 std::string RecordExtensionOf(std::string_view fileName) {
     const std::string_view name = FileNameOf(fileName);
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerAscii(std::string(name));
     // A copy kept aside ("x.pgn.bak") or a name with dots of its own ("a.b.xqf.mxq"): the last
     // extension that names a record format is the format the file holds.
     std::string_view rest = lower;

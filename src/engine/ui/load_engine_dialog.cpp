@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/ascii_case.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/ui/file_choice.h"
