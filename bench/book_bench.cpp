@@ -12,6 +12,7 @@
 // or to what a book holds, and the next run grows them again.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,18 +233,38 @@ std::int64_t LastId(const std::string& path) {
     return book.execScalar("select max(id) from qvvyn;");
 }
 
-// What SQLite alone takes to write as many new rows as the games made: rows of random keys over
-// the whole range (a book's keys are hashes; half of them are above 2^63, which the book stores
-// as REALs after the integers), bound as the book binds them, in the order of their keys (the key
-// index's best case), into a copy of the book at rest in one transaction with the book's
-// synchronous setting and cache, to the commit. Each new row lands on a page of the key index of
-// its own, and every page changed is written to the log and again into the file.
-double SqliteAloneSeconds(const std::string& source, const std::string& path, std::int64_t rows) {
+// The rows that adding games gave a book beyond the copy it was made from (the ids above
+// `lastId`), in the order of their keys: integers below 2^63, then the REALs of the keys above,
+// which SQLite stores as the REALs of their texts and each of which is a whole number.
+struct NewRow {
+    BookKey key;
+    std::int64_t move, score, win, draw, lost, valid;
+    std::vector<unsigned char> memo;
+};
+std::vector<NewRow> NewRowsOf(const std::string& path, std::int64_t lastId) {
+    SqliteDb book;
+    book.open(path, /*create=*/false);
+    SqliteStatement select =
+        book.prepare("select vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo from qvvyn where id>?1 order by vkey;");
+    select.bind(1, lastId);
+    std::vector<NewRow> rows;
+    for (SqliteQuery row = select.query(); !row.eof(); row.nextRow()) {
+        const std::optional<std::int64_t> integer = row.integerField(0);
+        rows.push_back({integer ? static_cast<BookKey>(*integer) : static_cast<BookKey>(row.getDoubleField(0)),
+                        row.getInt64Field(1), row.getInt64Field(2), row.getInt64Field(3), row.getInt64Field(4),
+                        row.getInt64Field(5), row.getInt64Field(6), row.getBlobField(7)});
+    }
+    return rows;
+}
+
+// What SQLite alone takes to write the same new rows that the program wrote: bound as the book
+// binds them (a key of the upper half as its text), in the order of their keys (the key index's
+// best case) with the ids left to SQLite (the table's), into a copy of the book at rest in one
+// transaction with the book's synchronous setting and cache, to the commit. Each new row lands on
+// a page of the key index of its own, and every page changed is written to the log and again
+// into the file.
+double SqliteAloneSeconds(const std::string& source, const std::string& path, const std::vector<NewRow>& rows) {
     CopyAtRest(source, path);
-    std::mt19937_64 random(1);
-    std::vector<BookKey> keys(static_cast<std::size_t>(rows));
-    for (BookKey& key : keys) key = random();
-    std::sort(keys.begin(), keys.end());
     double seconds = 0;
     {
         SqliteDb book;
@@ -253,12 +274,15 @@ double SqliteAloneSeconds(const std::string& source, const std::string& path, st
         // lives on until it ends, and leaves its log behind the file removed meanwhile.
         SqliteStatement insert = book.prepare(
             "insert into qvvyn(vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vmemo,vindex) "
-            "values(?1,?2,0,1,0,0,1,x'00',0);");
+            "values(?1,?2,?3,?4,?5,?6,?7,?8,0);");
         const auto start = std::chrono::steady_clock::now();
         book.exec("begin;");
-        for (const BookKey key : keys) {
-            book_sql::BindKey(insert, 1, key);
-            insert.bind(2, std::int64_t{0x3333 + static_cast<std::int64_t>(random() % 4096)});
+        for (const NewRow& row : rows) {
+            book_sql::BindKey(insert, 1, row.key);
+            int parameter = 2;
+            for (const std::int64_t value : {row.move, row.score, row.win, row.draw, row.lost, row.valid})
+                insert.bind(parameter++, value);
+            insert.bindBlobInPlace(parameter, row.memo.data(), static_cast<int>(row.memo.size()));
             insert.execDMLAndUnbind();
         }
         book.exec("commit;");
@@ -268,19 +292,38 @@ double SqliteAloneSeconds(const std::string& source, const std::string& path, st
     return seconds;
 }
 
-// A collection added to a large book just opened: the opening, the first write and the commit.
-// check_s is the part of it spent waiting for the book's check, add_games/s the rate without it,
-// sqlite_alone_games/s the rate SQLite alone allows for the new rows (see SqliteAloneSeconds),
-// measured in each round right after the program's add, and to_sqlite_alone the ratio of the two
-// rates. The second argument: see OpenedBefore.
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The system's load over the last minute, as the machine's other work weighs on a round.
+double LoadAverage() {
+    double load = 0;
+    return ::getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// A collection added to a large book just opened: the opening, the first write and the commit
+// (games/s). check_s is the part of it spent waiting for the book's check, add_games/s the rate without it,
+// sqlite_alone_games/s the rate SQLite alone allows for the same new rows (see
+// SqliteAloneSeconds), and to_sqlite_alone the ratio of the two rates. Each round measures both on
+// fresh copies of the book, one right after the other, SQLite alone first in every other round
+// (the first round's add makes the rows it writes); the figures are the medians of the rounds,
+// so that a round slowed by the machine's other work (a sync held up for a second) does not
+// count for all. load is the system's load when the rounds end. The second argument: see
+// OpenedBefore.
 void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const auto size = static_cast<std::uint64_t>(state.range(0)) == 300000 ? GrowingBook::LargestBook()
                                                                            : static_cast<std::uint64_t>(state.range(0));
     const std::string source = GrowingBook::Get().CopyAt(size);
     const std::string path = (ScratchFolder() / "added.vyn").string();
-    double checkSeconds = 0, addSeconds = 0, aloneSeconds = 0;
-    std::int64_t newRows = 0;
+    std::vector<double> totalSeconds, checkSeconds, addSeconds, aloneSeconds, ratios;
+    std::vector<NewRow> newRows;
+    auto addAlone = [&] { aloneSeconds.push_back(SqliteAloneSeconds(source, path, newRows)); };
     for (auto _ : state) {
+        const bool aloneFirst = !newRows.empty() && addSeconds.size() % 2 == 1;
+        if (aloneFirst) addAlone();
         CopyAtRest(source, path);
         OpenedBefore(path, state.range(1));
         const auto start = std::chrono::steady_clock::now();
@@ -293,29 +336,32 @@ void AddToLargeBook(benchmark::State& state, const std::vector<RecordedLine>& ga
             const bool allIn = AddBothSides(batch, games);
             if (!batch.Finish() || !allIn) state.SkipWithError("the games were not added");
             const auto end = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-            checkSeconds += std::chrono::duration<double>(checked - start).count();
-            addSeconds += std::chrono::duration<double>(end - checked).count();
+            totalSeconds.push_back(std::chrono::duration<double>(end - start).count());
+            state.SetIterationTime(totalSeconds.back());
+            checkSeconds.push_back(std::chrono::duration<double>(checked - start).count());
+            addSeconds.push_back(std::chrono::duration<double>(end - checked).count());
         }
-        newRows = LastId(path) - LastId(source);
-        aloneSeconds += SqliteAloneSeconds(source, path, newRows);
+        if (newRows.empty()) newRows = NewRowsOf(path, LastId(source));
+        if (!aloneFirst) addAlone();
+        ratios.push_back(aloneSeconds.back() / addSeconds.back());
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    const double gamesAdded = static_cast<double>(games.size()) * iterations;
+    const auto gamesAdded = static_cast<double>(games.size());
     state.counters["book_games"] = static_cast<double>(size);
-    state.counters["new_rows"] = static_cast<double>(newRows);
-    state.counters["sqlite_alone_games/s"] = gamesAdded / aloneSeconds;
-    state.counters["games/s"] = benchmark::Counter(gamesAdded, benchmark::Counter::kIsRate);
-    state.counters["check_s"] = checkSeconds / iterations;
-    state.counters["add_games/s"] = gamesAdded / addSeconds;
-    state.counters["to_sqlite_alone"] = aloneSeconds / addSeconds;
+    state.counters["new_rows"] = static_cast<double>(newRows.size());
+    state.counters["games/s"] = gamesAdded / Median(totalSeconds);
+    state.counters["check_s"] = Median(checkSeconds);
+    state.counters["add_games/s"] = gamesAdded / Median(addSeconds);
+    state.counters["sqlite_alone_games/s"] = gamesAdded / Median(aloneSeconds);
+    state.counters["to_sqlite_alone"] = Median(ratios);
+    state.counters["to_sqlite_alone_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["load"] = LoadAverage();
     state.SetLabel("goal: to_sqlite_alone >= 0.8 (add_games/s against sqlite_alone_games/s)");
 }
 void BM_AddGamesToLargeBook(benchmark::State& state) { AddToLargeBook(state, Games()); }
 BENCHMARK(BM_AddGamesToLargeBook)
     ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(5)
     ->UseManualTime();
 // As many generated games as there are real ones, none of them in the books.
 void BM_AddGeneratedGamesToLargeBook(benchmark::State& state) {
@@ -330,7 +376,7 @@ void BM_AddGeneratedGamesToLargeBook(benchmark::State& state) {
 BENCHMARK(BM_AddGeneratedGamesToLargeBook)
     ->ArgsProduct({{10000, 100000, 300000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(5)
     ->UseManualTime();
 
 // One game into a large book just opened, as the insert command writes it: the window waits this

@@ -126,7 +126,6 @@ bool BookAddBatch::Finish() {
             }
             m_transaction->commit();
             m_transaction.reset();
-            if (m_rows) m_rows->ForgetRows();
             GrowCacheFor(std::numeric_limits<std::int64_t>::max());
         } catch (const SqliteError&) {
             // Rows written in part are rolled back with the transaction.

@@ -165,51 +165,47 @@ void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int e
 }
 
 std::size_t BookAddRows::PositionsToRead() {
-    EnterPositions(m_plies.data() + m_pliesEntered, m_plies.size() - m_pliesEntered);
-    m_pliesEntered = m_plies.size();
+    if (m_plyPositions.size() != 2 * m_plies.size()) EnterPositions();
     return m_unread.size();
 }
 
-std::uint32_t BookAddRows::PositionOf(BookKey key) const { return m_positionOfKey.Find(key); }
-
-void BookAddRows::EnterPositions(const TakenPly* plies, std::size_t count) {
-    // The filter's bits of a few dozen keys are asked for at once, so that the waits for memory
-    // (the filter's megabytes are mostly not in cache) overlap: the filter's look-ups one after
-    // another took 2.9% of the time adding generated games, 0.8% so.
+void BookAddRows::EnterPositions() {
+    // Sorted, the keys of a position lie together, and the keys of the upper half that may share
+    // a stored value lie side by side: no table of the keys entered is asked for each key, once a
+    // ply for its position and thrice more for the neighbours of a key of the upper half (entering
+    // and folding 220,000 plies of generated games took 150 ms so, a quarter of it waiting for
+    // memory).
+    std::vector<std::pair<BookKey, std::uint32_t>> keys;  // a key, and where its position goes
+    keys.reserve(2 * m_plies.size());
+    for (std::size_t p = 0; p < m_plies.size(); ++p) {
+        keys.emplace_back(m_plies[p].key, static_cast<std::uint32_t>(2 * p));
+        keys.emplace_back(m_plies[p].mirrorKey, static_cast<std::uint32_t>(2 * p + 1));
+    }
+    std::sort(keys.begin(), keys.end());
+    m_positions.clear();
+    m_upperKeys.clear();
+    m_unread.clear();
+    m_plyPositions.resize(keys.size());
+    // The filter's bits of the keys a few dozen ahead are asked for early, so that the waits for
+    // memory (the filter's megabytes are mostly not in cache) overlap.
     constexpr std::size_t kPrefetched = 32;
-    for (std::size_t first = 0; first < count; first += kPrefetched) {
-        const std::size_t end = std::min(count, first + kPrefetched);
-        if (m_ownRowsOnly)
-            for (std::size_t p = first; p < end; ++p) {
-                m_writtenKeys.Prefetch(plies[p].key);
-                m_writtenKeys.Prefetch(plies[p].mirrorKey);
-            }
-        for (std::size_t p = first; p < end; ++p)
-            for (const BookKey key : {plies[p].key, plies[p].mirrorKey}) {
-                const auto fresh = static_cast<std::uint32_t>(m_positions.size());
-                std::uint32_t position = fresh;
-                if (key <= kLargestInteger) {
-                    // One probe of the table finds the key or enters it.
-                    if (m_positionOfKey.Insert(key, fresh) != fresh) continue;
-                } else {
-                    if (m_positionOfKey.Contains(key)) continue;
-                    const std::uint32_t alike = FindStoredAlike(key);
-                    if (alike != UINT32_MAX) position = alike;
-                    m_positionOfKey.Insert(key, position);
-                    EnterUpperKey(key);
-                }
-                if (position == fresh) {
-                    m_positions.emplace_back();
-                    if (!m_ownRowsOnly || m_writtenKeys.MayHold(key)) m_unread.emplace_back(key, position);
-                }
-            }
+    for (std::size_t i = 0; i < keys.size();) {
+        if (m_ownRowsOnly && i + kPrefetched < keys.size()) m_writtenKeys.Prefetch(keys[i + kPrefetched].first);
+        const BookKey key = keys[i].first;
+        std::uint32_t position = key > kLargestInteger ? FindStoredAlike(key) : kNoPosition;
+        if (position == kNoPosition) {
+            position = static_cast<std::uint32_t>(m_positions.size());
+            m_positions.emplace_back();
+            if (!m_ownRowsOnly || m_writtenKeys.MayHold(key)) m_unread.emplace_back(key, position);
+        }
+        if (key > kLargestInteger) m_upperKeys.emplace_back(key, position);
+        for (; i < keys.size() && keys[i].first == key; ++i) m_plyPositions[keys[i].second] = position;
     }
 }
 
 void BookAddRows::ReadUnread() {
-    // The key index holds its keys in this order: integers below 2^63, then the REALs SQLite
-    // makes of the keys above, which keep their order.
-    std::sort(m_unread.begin(), m_unread.end());
+    // m_unread is in the order of the keys, the order in which the key index holds them: integers
+    // below 2^63, then the REALs SQLite makes of the keys above, which keep their order.
     for (std::size_t next = 0; next < m_unread.size();) {
         const int count = *std::find_if(std::begin(kKeysAtOnce), std::end(kKeysAtOnce),
                                         [&](int n) { return static_cast<std::size_t>(n) <= m_unread.size() - next; });
@@ -221,22 +217,12 @@ void BookAddRows::ReadUnread() {
 
 std::uint32_t BookAddRows::FindStoredAlike(BookKey key) {
     // Only close neighbours can share a stored value, and they are rare: asking SQLite for the
-    // value of every key of the upper half would cost a statement each. Neighbours closer than
-    // kNeighbourSpan are in the key's span or the next one on either side.
-    const BookKey span = key / book_sql::kNeighbourSpan;
-    for (const BookKey near : {span - 1, span, span + 1})
-        for (std::uint32_t e = m_upperSpans.Find(near); e != BookKeyTable::kNone; e = m_upperKeys[e].next) {
-            const BookKey other = m_upperKeys[e].key;
-            if (book_sql::MayShareStoredValue(other, key) && StoredValue(other) == StoredValue(key))
-                return PositionOf(other);
-        }
-    return UINT32_MAX;
-}
-
-void BookAddRows::EnterUpperKey(BookKey key) {
-    const BookKey span = key / book_sql::kNeighbourSpan;
-    const std::uint32_t newest = m_upperSpans.Set(span, static_cast<std::uint32_t>(m_upperKeys.size()));
-    m_upperKeys.push_back({key, newest});
+    // value of every key of the upper half would cost a statement each. The keys entered before
+    // are smaller: those close enough are the last few.
+    for (auto other = m_upperKeys.rbegin();
+         other != m_upperKeys.rend() && book_sql::MayShareStoredValue(other->first, key); ++other)
+        if (StoredValue(other->first) == StoredValue(key)) return other->second;
+    return kNoPosition;
 }
 
 double BookAddRows::StoredValue(BookKey key) {
@@ -275,17 +261,16 @@ void BookAddRows::Fold(const TakenGame& game) {
     // AUTOINCREMENT fails the same way once the ids run out.
     if (std::numeric_limits<std::int64_t>::max() - m_nextId < static_cast<std::int64_t>(game.plies))
         throw SqliteError(13, "database or disk is full");
-    for (std::size_t p = game.firstPly; p < game.firstPly + game.plies; ++p)
-        AddPly(m_plies[p], game.options, game.outcome);
+    for (std::size_t p = game.firstPly; p < game.firstPly + game.plies; ++p) AddPly(p, game.options, game.outcome);
 }
 
-void BookAddRows::AddPly(const TakenPly& ply, const AddGameOptions& options, Outcome outcome) {
-    const unsigned move = ply.move;
+void BookAddRows::AddPly(std::size_t ply, const AddGameOptions& options, Outcome outcome) {
+    const unsigned move = m_plies[ply].move;
     const unsigned mirrorMove = MirrorBookMove(move);
-    const BookKey key = ply.key;
-    const BookKey mirrorKey = ply.mirrorKey;
+    const BookKey key = m_plies[ply].key;
+    const BookKey mirrorKey = m_plies[ply].mirrorKey;
     // Which row the move goes to: the book may hold the position under its key or its mirror key.
-    const std::uint32_t position = PositionOf(key);
+    const std::uint32_t position = m_plyPositions[2 * ply];
     std::uint32_t targetPosition = position;
     BookKey targetKey = key;
     unsigned targetMove = move;
@@ -298,7 +283,7 @@ void BookAddRows::AddPly(const TakenPly& ply, const AddGameOptions& options, Out
         target = mirrored != kNoRow ? mirrored : direct;
         if (mirrored != kNoRow) targetMove = mirrorMove;
     } else {
-        const std::uint32_t mirrorPosition = PositionOf(mirrorKey);
+        const std::uint32_t mirrorPosition = m_plyPositions[2 * ply + 1];
         const bool underKey = m_positions[position].first != kNoRow;
         const bool underMirror = m_positions[mirrorPosition].first != kNoRow;
         if (underKey && underMirror) return;
@@ -401,17 +386,13 @@ void BookAddRows::Touch(std::uint32_t row, std::uint8_t columns) {
 void BookAddRows::Write() {
     PositionsToRead();
     ReadUnread();
+    // A ply makes one row at most: the rows do not move in memory as they grow.
+    m_rows.reserve(m_rows.size() + m_plies.size());
+    m_changed.reserve(m_rows.size() + m_plies.size());
     for (const TakenGame& game : m_games) Fold(game);
-    m_games.clear();
-    m_plies.clear();
-    m_pliesEntered = 0;
     WriteUpdates();
     WriteNewRows();
-    for (const std::uint32_t r : m_changed) {
-        m_rows[r].columns = 0;
-        m_rows[r].stored = true;
-    }
-    m_changed.clear();
+    ForgetRows();
 }
 
 void BookAddRows::WriteUpdates() {
@@ -498,12 +479,10 @@ void BookAddRows::StartWithEmptyBook() { m_ownRowsOnly = true; }
 void BookAddRows::ForgetRows() {
     m_games.clear();
     m_plies.clear();
-    m_pliesEntered = 0;
+    m_plyPositions.clear();
     m_unread.clear();
     m_rows.clear();
     m_positions.clear();
-    m_positionOfKey.Clear();
-    m_upperSpans.Clear();
     m_upperKeys.clear();
     m_changed.clear();
     m_nextId = 0;

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "book/book_key_table.h"
 #include "book/book_move.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"
@@ -35,25 +34,24 @@ public:
     void AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
                  int result);
     // Enters the positions of the games taken since the last Write and returns how many of them
-    // the next Write looks up in the book: those not read before and, for a book this object
-    // started empty, those whose keys it may have written. Raises SqliteError.
+    // the next Write looks up in the book: for a book this object started empty, only those whose
+    // keys it may have written. Raises SqliteError.
     std::size_t PositionsToRead();
     // Reads the positions of the games taken since the last Write, folds the games into the rows
-    // in the order they were taken, writes the changed and new rows and keeps them as written.
-    // Raises SqliteError, possibly after part of the rows: the caller rolls back and drops this
-    // object.
+    // in the order they were taken, writes the changed and new rows, and forgets them: the games
+    // of the next Write read their positions again, but which keys were written is kept. Raises
+    // SqliteError, possibly after part of the rows: the caller rolls back and drops this object.
     void Write();
     // The book holds no row but those this object writes: a key it never wrote has none and is
     // not looked up. For a book found empty in the transaction that writes it.
     void StartWithEmptyBook();
-    // Forgets the rows (the next games read them again), but not which keys were written.
-    void ForgetRows();
     bool Changed() const { return !m_changed.empty(); }
 
 private:
     // Columns an update writes; a stored row's other columns stay as the file has them.
     enum : std::uint8_t { kScore = 1, kWin = 2, kDraw = 4, kLost = 8, kValid = 16, kMemo = 32, kAll = 63 };
     static constexpr std::uint32_t kNoRow = UINT32_MAX;
+    static constexpr std::uint32_t kNoPosition = UINT32_MAX;
     struct Row {
         std::int64_t id;
         BookKey key;    // the key the row was read or written under
@@ -81,19 +79,19 @@ private:
         BookKey key, mirrorKey;
         unsigned move;
     };
-    // Enters the keys' positions; those to read from the book go to m_unread. Keys of the upper
-    // half that SQLite stores as one value share a position.
-    void EnterPositions(const TakenPly* plies, std::size_t count);
+    // Enters the positions of the taken plies' keys, in the order of the keys; those to read from
+    // the book go to m_unread. Keys of the upper half that SQLite stores as one value share a
+    // position.
+    void EnterPositions();
+    // The position of an entered key of the upper half whose stored value is the key's, or
+    // kNoPosition.
+    std::uint32_t FindStoredAlike(BookKey key);
     // Reads the rows of m_unread's positions, in the order of their keys.
     void ReadUnread();
     void ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int count);
     void Fold(const TakenGame& game);
-    // The position of a key EnterPositions entered.
-    std::uint32_t PositionOf(BookKey key) const;
-    std::uint32_t FindStoredAlike(BookKey key);
-    void EnterUpperKey(BookKey key);
     double StoredValue(BookKey key);
-    void AddPly(const TakenPly& ply, const AddGameOptions& options, book_sql::Outcome outcome);
+    void AddPly(std::size_t ply, const AddGameOptions& options, book_sql::Outcome outcome);
     void Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
                 book_sql::Outcome outcome);
     void Append(std::uint32_t position, BookKey key, unsigned move, const AddGameOptions& options,
@@ -105,6 +103,8 @@ private:
     std::uint32_t FindRow(std::uint32_t position, unsigned move) const;
     void WriteUpdates();
     void WriteNewRows();
+    // Forgets the games and the rows, but not which keys were written.
+    void ForgetRows();
     // Enters the keys of the new rows in m_writtenKeys, which grows when crowded.
     void KeepWrittenKeys(const std::vector<std::uint32_t>& rows);
     unsigned StoredMove(unsigned move) const;
@@ -113,19 +113,14 @@ private:
     bool m_flipped;
     std::vector<TakenGame> m_games;
     std::vector<TakenPly> m_plies;
-    std::size_t m_pliesEntered = 0;                           // m_plies whose positions are entered
+    // The positions of each taken ply's key and mirror key, two a ply; empty until entered.
+    std::vector<std::uint32_t> m_plyPositions;
     std::vector<std::pair<BookKey, std::uint32_t>> m_unread;  // keys to read, with their positions
     std::vector<Row> m_rows;
     std::vector<Position> m_positions;
-    BookKeyTable m_positionOfKey;
-    // Keys above 2^63 - 1, for their neighbours: chains of the keys of each span of
-    // kNeighbourSpan keys, from the span to its newest key.
-    struct UpperKey {
-        BookKey key;
-        std::uint32_t next;
-    };
-    BookKeyTable m_upperSpans;
-    std::vector<UpperKey> m_upperKeys;
+    // The keys of the upper half entered, in ascending order, with their positions: their
+    // neighbours may share their stored value.
+    std::vector<std::pair<BookKey, std::uint32_t>> m_upperKeys;
     std::vector<std::uint32_t> m_changed;  // rows with columns to write
     std::int64_t m_nextId = 0;             // 0 until the first new row asks
     bool m_ownRowsOnly = false;

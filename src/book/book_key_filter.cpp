@@ -35,8 +35,3 @@ void BookKeyFilter::Prefetch(BookKey key) const {
     for (const std::uint64_t bit : {mixed & BitMask(), (mixed >> 32) & BitMask()})
         __builtin_prefetch(&m_bits[bit / 64]);
 }
-
-void BookKeyFilter::Clear() {
-    m_bits.clear();
-    m_bits.shrink_to_fit();
-}

@@ -22,7 +22,6 @@ public:
     bool MayContain(BookKey key) const;
     // Asks for the key's bits ahead of MayContain: a filter of megabytes is mostly not in cache.
     void Prefetch(BookKey key) const;
-    void Clear();
     unsigned BitsLog2() const { return m_bitsLog2; }
 
 private:

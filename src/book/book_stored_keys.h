@@ -20,10 +20,6 @@ public:
     bool MayHold(BookKey key) const;
     // Asks for what MayHold reads, ahead of it.
     void Prefetch(BookKey key) const;
-    void Clear() {
-        m_filter.Clear();
-        m_entries = 0;
-    }
     // More than one key entered for 16 bits, where the filter reports about one key in seventy it
     // does not hold, and the filter may still grow.
     bool Crowded() const;

@@ -283,6 +283,42 @@ TEST_F(BookAddBatchTest, OddBooksTakeTheRowsOfAddingEachGameAlone) {
     }
 }
 
+// Two keys of the upper half that SQLite stores as one value (2^63 and 2^63 + 1) are one
+// position whichever of them the games meet first: the move played from both goes into one row,
+// made by the adding or stored beforehand, in a batch and for a game added on its own.
+TEST_F(BookAddBatchTest, KeysStoredAsOneValueAreOnePositionInEitherOrder) {
+    const BookKey upper = 0x8000000000000000ull;
+    struct Case {
+        BookKey first, third;  // the keys before the first and the third move
+        const char* stored;
+        const char* rowAndWins;
+    };
+    const Case cases[] = {
+        {upper, upper + 1, "", "1|2\n"},
+        {upper + 1, upper, "", "1|2\n"},
+        {upper + 1, upper, "insert into qvvyn values(NULL,9223372036854775808,13057,0,5,0,0,1,x'00',0);", "1|7\n"},
+        {upper + 1, upper, "insert into qvvyn values(NULL,9223372036854775809,13057,0,5,0,0,1,x'00',0);", "1|7\n"},
+    };
+    for (const Case& c : cases)
+        for (const bool inBatch : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.first - upper) + " " + c.stored + (inBatch ? " batch" : " alone"));
+            RunSqlite3(m_bookPath, std::string("delete from qvvyn;") + c.stored);
+            std::vector<BookKey> keys = {c.first, 1001, c.third, 1003, 1004};
+            std::vector<BookKey> mirrors = {0x9000000000000000ull, 5001, 0x9000000000000000ull, 5003, 5004};
+            std::vector<std::uint32_t> history = {0, 0x3301, 0x3302, 0x3301, 0x3304, 0};
+            const BookGameLine line{32, static_cast<int>(keys.size()), history.data(), keys.data(), mirrors.data()};
+            if (inBatch) {
+                BookAddBatch batch(slot);
+                ASSERT_TRUE(batch.AddGame(line, 1, 1, 4, AddGameOptions{}, RESULT_REDWIN));
+                ASSERT_TRUE(batch.Finish());
+            } else {
+                ASSERT_TRUE(slot.AddGame(line, 1, 1, 4, AddGameOptions{}, RESULT_REDWIN));
+            }
+            EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*),max(vwin) from qvvyn where vmove=13057;"), c.rowAndWins);
+            EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn where vkey=9223372036854775808;"), "1\n");
+        }
+}
+
 // A batch that starts on an empty book looks up only the keys it wrote itself, across its
 // commits, as long as nothing else wrote to the book in between: another program on the file, or
 // the slot's own connection between two commits. Each case adds a line's first move in a first
