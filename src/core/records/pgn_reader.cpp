@@ -89,8 +89,12 @@ public:
 private:
     bool HeaderLine(std::string_view line);
     void EnterMoveSection();
-    // Scans one move line; false when the game has ended.
+    // Scans one move line, or several taken at once; false when the game has ended.
     bool MoveLine(std::string_view line);
+    // Makes `line` the line that holds `i` alone when several were taken at once, `i` its place in
+    // it: what comes needs its line's end. Before each `return false` of MoveLine too, so that the
+    // game's end is looked for from the line where reading stopped.
+    void AloneOnLine(std::string_view& line, size_t& i);
     // Reads a comment opened before `i` into `into` (passed over when null); leaves `line` and
     // `i` after its closing brace. False when the game ends inside it.
     bool Comment(std::string_view& line, size_t& i, std::string* into);
@@ -144,7 +148,9 @@ bool IsEscapeLine(std::string_view line) { return !line.empty() && line[0] == '%
 
 PgnParser::Outcome PgnParser::Run() {
     std::string_view line;
-    while (m_lines.Next(line)) {
+    // Chinese move text is read a run of lines at a time (see GameLineCursor::NextLines): this
+    // program and most others write it a move a line.
+    while (m_form == MoveForm::CHINESE ? m_lines.NextLines(line) : m_lines.Next(line)) {
         // A line holds no line end: an empty one is a blank line.
         if (line.empty() || IsEscapeLine(line)) continue;
         if (!m_inMoves && line[0] == '[') {
@@ -168,6 +174,11 @@ bool HasHighByte(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return true;
     return false;
+}
+
+size_t HighBytes(std::string_view text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
 // True when no byte from `from` to `to` is 0x80 or more; eight at a time.
@@ -348,10 +359,11 @@ bool PgnParser::MoveLine(std::string_view line) {
     // A UTF-8 line is read as it stands while it holds ASCII and Chinese moves of four characters
     // GBK writes in two high bytes each: converting it would give the same bytes with each move
     // eight bytes long, read alike. At anything else (a comment, any other character) the line is
-    // converted and read on from the same place in it: `shortened` maps the place. Converting
-    // every UTF-8 game whole took a fifth of the instructions of reading it.
+    // converted and read on from the same place in it, four bytes before it for each move read in
+    // place. Converting every UTF-8 game whole took a fifth of the instructions of reading it.
+    // Line ends between the lines taken at once are blanks, as none can stand within a move, a
+    // move number or a result; whatever else needs the line's end takes its line alone first.
     bool inPlace = m_utf8;
-    size_t shortened = 0;
     size_t i = 0;
     while (i < line.size()) {
         // Move numbers and blanks stand before every move: passed over in a loop of their own, on
@@ -372,14 +384,17 @@ bool PgnParser::MoveLine(std::string_view line) {
                 records::Utf8MoveToGbk(m_utf8Table, line.data() + i, gbk)) {
                 if (!PlayChineseMove(gbk)) {
                     m_stoppedAtBadMove = true;
+                    AloneOnLine(line, i);
                     return false;
                 }
                 i += 12;
-                shortened += 4;
                 continue;
             }
+            AloneOnLine(line, i);
+            // Every byte before it on the line is ASCII or a move read in place.
+            const size_t readInPlace = HighBytes(line.substr(0, i)) / 12;
             line = ConvertedLine(line);
-            i -= shortened;
+            i -= 4 * readInPlace;
             inPlace = false;
             continue;
         }
@@ -388,17 +403,23 @@ bool PgnParser::MoveLine(std::string_view line) {
             switch (lead) {
                 case Lead::RESULT:
                     // Mostly a move number ("1.", "10."): a result goes on with "-", "/" or "0.".
-                    if (IsResultStart(line, i) && records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+                    if (IsResultStart(line, i) && records::pgn::ResultTokenLength(line.substr(i)) > 0) {
+                        AloneOnLine(line, i);
+                        return false;
+                    }
                     ++i;
                     continue;
                 case Lead::COMMENT:
+                    AloneOnLine(line, i);
                     ++i;
                     if (!Comment(line, i, &m_game.m_comments[m_game.m_nPly - 1])) return false;
                     continue;
                 case Lead::LINE_COMMENT:
+                    AloneOnLine(line, i);
                     LineComment(line.substr(i + 1));
                     return true;
                 default:  // a variation
+                    AloneOnLine(line, i);
                     ++i;
                     if (!PassVariation(line, i)) return false;
                     continue;
@@ -429,11 +450,19 @@ bool PgnParser::MoveLine(std::string_view line) {
             // Four-letter move text is not read at all, by design; only a move of a form that is
             // read can be a bad one.
             m_stoppedAtBadMove = !m_needsBig5 && !m_needsUtf8 && m_form != MoveForm::FOUR_LETTER;
+            AloneOnLine(line, i);
             return false;
         }
         i += taken;
     }
     return true;
+}
+
+void PgnParser::AloneOnLine(std::string_view& line, size_t& i) {
+    if (!m_lines.TookSeveral()) return;
+    const std::string_view alone = m_lines.LineAt(line.data() + i);
+    i -= static_cast<size_t>(alone.data() - line.data());
+    line = alone;
 }
 
 bool PgnParser::DecideForm(std::string_view line, size_t at) {

@@ -42,6 +42,61 @@ size_t GameLineCursor::GameLength() {
     return m_end;
 }
 
+namespace {
+
+bool StartsLine(std::string_view text, size_t at) { return text[at - 1] == '\n' || text[at - 1] == '\r'; }
+
+// The start of the first line after the one at `from` that starts with `c`; `to` when none does
+// before it. The library's search: the move text of a game holds neither, or hardly any.
+size_t NextLineStartingWith(std::string_view text, char c, size_t from, size_t to) {
+    const std::string_view within = text.substr(0, to);
+    size_t at = from;
+    do at = within.find(c, at + 1);
+    while (at != std::string_view::npos && !StartsLine(text, at));
+    return at == std::string_view::npos ? to : at;
+}
+
+// Where the last line before `to` ends: before its line end, when it has one.
+size_t BeforeLineEnd(std::string_view text, size_t from, size_t to) {
+    if (to > from && (text[to - 1] == '\n' || text[to - 1] == '\r')) {
+        --to;
+        if (text[to] == '\n' && to > from && text[to - 1] == '\r') --to;
+    }
+    return to;
+}
+
+}  // namespace
+
+bool GameLineCursor::NextLines(std::string_view& lines) {
+    const std::string_view text = m_lines.Text();
+    const size_t start = m_lines.Offset();
+    if (m_ended || start >= text.size() || (m_cut && !m_movesSeen) || text[start] == '[' || text[start] == '%')
+        return Take(lines, false);
+    if (start >= m_nextTagOrEscape) {
+        const size_t tag = NextLineStartingWith(text, '[', start, text.size());
+        m_nextTagOrEscape = NextLineStartingWith(text, '%', start, tag);
+    }
+    lines = text.substr(start, BeforeLineEnd(text, start, m_nextTagOrEscape) - start);
+    m_lines.SetOffset(m_nextTagOrEscape);
+    m_last = lines;
+    m_lastInComment = false;
+    m_several = true;
+    return true;
+}
+
+std::string_view GameLineCursor::LineAt(const char* at) {
+    const char* const from = m_last.data();
+    const char* const to = from + m_last.size();
+    const char* const lineEnd = LastLineEnd(from, at);
+    const char* const start = lineEnd == nullptr ? from : lineEnd + 1;
+    const char* const end = FindLineEnd(at, to);
+    const std::string_view text = m_lines.Text();
+    if (end != to) m_lines.SetOffset(static_cast<size_t>(AfterLineEnd(end, text.data() + text.size()) - text.data()));
+    m_last = std::string_view(start, static_cast<size_t>(end - start));
+    m_several = false;
+    return m_last;
+}
+
 const char* FindLineEndFar(const char* from, const char* to) {
     // A block at a time, so that a text without one of the two ends is not searched to its end
     // for every line.

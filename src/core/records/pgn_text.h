@@ -52,6 +52,9 @@ public:
         return true;
     }
     size_t Offset() const { return m_pos; }  // start of the next line
+    std::string_view Text() const { return m_text; }
+    // The next line starts at `offset`, the start of a line.
+    void SetOffset(size_t offset) { m_pos = offset; }
 
 private:
     std::string_view m_text;
@@ -74,6 +77,19 @@ public:
     explicit GameLineCursor(std::string_view text, bool cut = true) : m_lines(text), m_cut(cut) {}
     // Inline, as LineCursor::Next. The line starts outside any comment.
     [[gnu::always_inline]] bool Next(std::string_view& line) { return Take(line, false); }
+    // The next line and the lines after it up to the next that starts with "[" or "%" (a tag line,
+    // an escape line), as one text with their line ends in it, once a move line has been taken.
+    // Taking the lines of a game written a move a line one at a time cost 7 % of the instructions
+    // of reading it, and 4 % of the time. A line that starts with either is taken alone, as Next
+    // takes it. The text starts outside any comment.
+    bool NextLines(std::string_view& lines);
+    // The line that holds `at`, of the lines the last call of NextLines took, taken alone: the
+    // lines after it are taken again. Reading goes a line at a time wherever a line's end matters
+    // (a comment, a variation, a line converted, where reading stops).
+    std::string_view LineAt(const char* at);
+    // The text last taken holds more than one line: it came from NextLines, and LineAt has not
+    // taken one of them alone.
+    bool TookSeveral() const { return m_several; }
     // The next line of a "{" comment left open by the last: comment text, whatever it starts with.
     bool NextInComment(std::string_view& line) { return Take(line, true); }
     // Reading stopped before the end of the last line taken: a comment may open in its rest.
@@ -93,6 +109,7 @@ private:
         }
         m_last = line;
         m_lastInComment = inComment;
+        m_several = false;
         if (!m_cut || line.empty() || inComment) return true;
         // A tag line is never blank; whether a line is blank matters only until a move line is seen.
         if (line[0] == '[') {
@@ -121,6 +138,10 @@ private:
     std::string_view m_last;       // the last line taken
     bool m_lastInComment = false;  // it began inside a "{" comment
     bool m_stoppedWithin = false;
+    bool m_several = false;
+    // The start of the next line that starts with "[" or "%" (the text's size when none does),
+    // where the lines NextLines takes end: looked for once for all the lines before it.
+    size_t m_nextTagOrEscape = 0;
 };
 
 // Length of the first game of `text`: up to the first tag line that follows a move line outside

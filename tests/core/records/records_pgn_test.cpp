@@ -481,6 +481,64 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
     }
 }
 
+// Chinese move text written a move a line, as this program and most others write it, with what
+// other programs put between its lines: a comment over lines that holds a line like a tag, an
+// escape line, a ";" comment, a variation over lines, stray characters, line ends of old
+// Macintosh editors; and lines after the one where reading stops (at a result, a move that cannot
+// be played, a move cut by a line end, which is no move) that open a comment over a line like a
+// tag, behind a ";" comment, which opens none on its own line. Each read in GBK and in UTF-8 and
+// followed by another game, which must start where its game ends.
+TEST(PgnReading, MovesALineWithWhatOtherProgramsPutBetweenTheLines) {
+    struct Case {
+        const char* name;
+        std::string moveText;  // UTF-8
+        std::vector<std::string> moves;
+        std::vector<std::string> comments;  // UTF-8, of the plies from 0
+        bool warned = false;                // reading stopped at a move that cannot be played
+    };
+    const std::string afterStop = " ;x {\n     马８进７\n{\n[Event \"not a game\"]\n}\n";
+    const std::vector<Case> cases = {
+        {"a comment over lines holding a line like a tag",
+         "  1. 炮二平五\n     马８进７ {a\nb\n[Event \"b\"]\n}\n  2. 马二进三\n",
+         {"h2e2", "h9g7", "h0g2"},
+         {"", "", "a\r\nb\r\n[Event \"b\"]\r\n", ""}},
+        {"an escape line", "  1. 炮二平五\n%x {\n     马８进７\n", {"h2e2", "h9g7"}, {"", "", ""}},
+        {"a comment to the line's end", "  1. 炮二平五 ;好 {\n     马８进７\n", {"h2e2", "h9g7"}, {"", "好 {", ""}},
+        {"a variation over lines, with a \";\" comment",
+         "  1. 炮二平五\n (1. 相三进五 ;x)\n     马８进７)\n     马８进７\n",
+         {"h2e2", "h9g7"},
+         {"", "", ""}},
+        {"stray characters",
+         "  1. 炮二平五 !?\n     马８进７ x\n  2. 马二进三\n",
+         {"h2e2", "h9g7", "h0g2"},
+         {"", "", "", ""}},
+        {"line ends of old Macintosh editors",
+         "  1. 炮二平五\r     马８进７\r\r  2. 马二进三\r",
+         {"h2e2", "h9g7", "h0g2"},
+         {"", "", "", ""}},
+        {"a result", "  1. 炮二平五\n 1-0" + afterStop, {"h2e2"}, {"", ""}},
+        {"a move that cannot be played", "  1. 炮二平五\n     车９进５" + afterStop, {"h2e2"}, {"", ""}, true},
+        {"a move cut by a line end", "  1. 炮二平五\n     马８进\n７" + afterStop, {"h2e2"}, {"", ""}, true},
+    };
+    const std::string next = "[Event \"next\"]\n1. h2e2\n";
+    for (const Case& c : cases) {
+        const std::string utf8 = "[Event \"e\"]\n" + c.moveText;
+        std::vector<std::string> comments;
+        for (const std::string& comment : c.comments) comments.push_back(Gbk(comment));
+        for (const auto& [encoding, text] : {std::pair<const char*, std::string>{"GBK", Gbk(utf8)}, {"UTF-8", utf8}}) {
+            auto game = NewGame();
+            CChessRecord record;
+            size_t consumed = 0;
+            const RecordReadResult result = record.ReadPgn(*game, text + next, &consumed);
+            EXPECT_TRUE(result.ok) << c.name << ", " << encoding;
+            EXPECT_EQ(result.error, c.warned ? records::words::kBadMoveStop : "") << c.name << ", " << encoding;
+            EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name << ", " << encoding;
+            EXPECT_EQ(RecordedComments(*game), comments) << c.name << ", " << encoding;
+            EXPECT_EQ(consumed, text.size()) << c.name << ", " << encoding;
+        }
+    }
+}
+
 // UTF-8 move text reads as the same text converted to GBK reads, whatever stands between its
 // moves: comments (over lines too), characters GBK writes otherwise or not at all, GBK bytes, a
 // move cut by a line end, Chinese tag values (before moves read in place, or with the game
